@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "KeyDefine.h"
+#include "KeyboardUtil.h"
+#include "platform/MessagePost.h"
+
+namespace tarn {
+
+constexpr int kKeyCount = 84;
+constexpr int kLayerCount = 3;
+constexpr int kSlotCount = kKeyCount * kLayerCount;  // 252
+constexpr int kLightAreaSize = 252;
+constexpr int kLightChunkMax = 61;
+constexpr int kCounterBytes = kKeyCount * 4;
+
+// Upper bounds on the reports one read sequence accepts. A keyboard answer that goes beyond
+// the largest configuration it could hold is broken or hostile; the read ends as failed
+// instead of running forever. Ignored reports count too, with room to spare.
+constexpr long kMaxKeyReadReports = long{kSlotCount} * kMaxMacroChunks + 1024;
+constexpr long kMaxTableReadReports = 1024;
+
+// Slot index of a wire layer (1..3) and key (1..84); -1 when they name no slot.
+constexpr int SlotIndex(int layer, int key) {
+    if (layer < 1 || layer > kLayerCount || key < 1 || key > kKeyCount) return -1;
+    return (layer - 1) * kKeyCount + (key - 1);
+}
+
+class CKeyboardDefine {
+public:
+    virtual ~CKeyboardDefine() = default;
+    virtual std::u16string GetProductId() const = 0;
+    virtual std::u16string GetVendorId() const = 0;
+};
+
+// The host-side image of the keyboard's configuration and the report sequences that move it.
+class CTarn : public CKeyboardDefine {
+public:
+    explicit CTarn(CTarnUtil* device_) : device(device_) {}
+
+    std::u16string GetProductId() const override { return u"5029"; }
+    std::u16string GetVendorId() const override { return u"0483"; }
+
+    // Sends all 252 slots, posting a progress step to `window` after each.
+    bool WriteKeyDefinitions(WindowHandle window);
+    // Replaces slots with the records the keyboard sends; slots it does not send keep theirs.
+    bool ReadKeyDefinitions(WindowHandle window);
+    // Stores the low bytes of values[0..251] and sends them. False when a report write failed.
+    bool WriteLightArea(const int* values);
+    bool ReadLightArea();
+    bool ReadPressCounters();
+
+    CTarnUtil* device;  // not owned
+    std::array<std::unique_ptr<CKeyDefine>, kSlotCount> slots;
+    std::array<std::uint8_t, kLightAreaSize> lightArea{};
+    std::array<std::int32_t, kKeyCount> pressCounters{};
+
+private:
+    bool Send(const Report& report);
+    bool Receive(Payload& payload);
+    // Reads the chunked 0xE0/0xE3 answers into `target` until the 0xE6 marker.
+    template <typename StoreByte>
+    bool ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store);
+};
+
+}  // namespace tarn

@@ -1,0 +1,605 @@
+#include "emulator/KeyboardEmulator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "KeyDefine.h"
+#include "KeyboardUtil.h"
+#include "Tarn.h"
+
+namespace tarn::emulator {
+
+namespace {
+
+constexpr const char* kModelNames[] = {"JQ5M(NOVA)Ble", "JQ5M(S)Ble", "JQ5M(S)"};
+constexpr const char* kStateMagic = "JQ5M-emulated-keyboard-state 1";
+
+int ClampModel(int modelType) { return modelType == 2 || modelType == 3 ? modelType : 1; }
+
+Payload PayloadOf(const Report& report) {
+    Payload payload{};
+    std::copy(report.begin() + 1, report.end(), payload.begin());
+    return payload;
+}
+
+std::string ToHex(const std::uint8_t* bytes, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        text.push_back(digits[bytes[i] >> 4]);
+        text.push_back(digits[bytes[i] & 15]);
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool FromHex(const std::string& text, std::uint8_t* bytes, std::size_t n) {
+    if (text.size() != 2 * n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int hi = HexDigit(text[2 * i]);
+        const int lo = HexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return true;
+}
+
+// A freshly made keyboard has been used a little: counters that differ per key, so the most
+// and least pressed keys mean something from the first read.
+std::array<std::uint32_t, 84> FactoryCounters() {
+    std::array<std::uint32_t, 84> counters{};
+    for (std::uint32_t k = 0; k < 84; ++k) counters[k] = (k * 7919u + 13u) % 4096u + k;
+    return counters;
+}
+
+}  // namespace
+
+KeyboardEmulator::KeyboardEmulator(int modelType)
+    : modelType_(ClampModel(modelType)),
+      counters_(FactoryCounters()),
+      counterChunkSizes_{61, 13, 58, 29, 61, 47, 61, 6} {}
+
+std::string KeyboardEmulator::InterfacePath() const {
+    return std::string("hid#vid_0483&pid_") + std::string(kProductIds[modelType_ - 1]) +
+           "&mi_01#emulator/" + kModelNames[modelType_ - 1];
+}
+
+std::string KeyboardEmulator::VersionText() const {
+    static constexpr const char* kFirmware[] = {"V2.16 2026-03-18", "V1.42 2026-02-05",
+                                                "V1.38 2025-11-27"};
+    return std::string(kModelNames[modelType_ - 1]) + " " + kFirmware[modelType_ - 1];
+}
+
+// ---------------------------------------------------------------- state
+
+bool KeyboardEmulator::UseStateFile(const std::string& path) {
+    bool loaded = true;
+    if (std::filesystem::exists(path)) loaded = LoadState(path);
+    std::lock_guard lock(mutex_);
+    stateFile_ = path;
+    return loaded;
+}
+
+bool KeyboardEmulator::SaveState(const std::string& path) const {
+    std::ostringstream out;
+    {
+        std::lock_guard lock(mutex_);
+        out << kStateMagic << "\nmodel " << modelType_ << "\n";
+        for (const auto& [slot, chunks] : records_) {
+            for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), 64) << "\n";
+        }
+        out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
+        for (auto c : counters_) out << ' ' << c;
+        out << "\n";
+    }
+    std::error_code ec;
+    const auto file = std::filesystem::path(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Write beside the target and rename, so an interrupted save never leaves half a state.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream << out.str();
+        if (!stream.flush()) return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+bool KeyboardEmulator::LoadState(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kStateMagic) return false;
+
+    std::map<int, std::vector<Payload>> records;
+    std::array<std::uint8_t, 252> light{};
+    auto counters = FactoryCounters();
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string tag;
+        fields >> tag;
+        if (tag == "record") {
+            int slot = -1;
+            std::string hex;
+            fields >> slot >> hex;
+            Payload chunk{};
+            if (slot < 0 || slot >= kSlotCount || !FromHex(hex, chunk.data(), chunk.size())) return false;
+            records[slot].push_back(chunk);
+        } else if (tag == "light") {
+            std::string hex;
+            fields >> hex;
+            if (!FromHex(hex, light.data(), light.size())) return false;
+        } else if (tag == "counters") {
+            for (auto& c : counters) {
+                if (!(fields >> c)) return false;
+            }
+        }
+    }
+    std::lock_guard lock(mutex_);
+    records_ = std::move(records);
+    light_ = light;
+    counters_ = counters;
+    return true;
+}
+
+void KeyboardEmulator::SaveIfPersistent() const {
+    if (stateFile_.empty()) return;
+    // SaveState takes the lock itself; callers hold it, so save from a copy made here.
+    KeyboardEmulator copy(modelType_);
+    copy.records_ = records_;
+    copy.light_ = light_;
+    copy.counters_ = counters_;
+    copy.SaveState(stateFile_);
+}
+
+std::vector<Payload> KeyboardEmulator::StoredRecord(int slot) const {
+    std::lock_guard lock(mutex_);
+    const auto it = records_.find(slot);
+    return it == records_.end() ? std::vector<Payload>{} : it->second;
+}
+
+std::array<std::uint8_t, 252> KeyboardEmulator::LightArea() const {
+    std::lock_guard lock(mutex_);
+    return light_;
+}
+
+void KeyboardEmulator::SetLightArea(const std::array<std::uint8_t, 252>& light) {
+    std::lock_guard lock(mutex_);
+    light_ = light;
+}
+
+std::array<std::uint32_t, 84> KeyboardEmulator::PressCounters() const {
+    std::lock_guard lock(mutex_);
+    return counters_;
+}
+
+void KeyboardEmulator::SetPressCounters(const std::array<std::uint32_t, 84>& counters) {
+    std::lock_guard lock(mutex_);
+    counters_ = counters;
+}
+
+void KeyboardEmulator::SetCounterChunkSizes(std::vector<int> sizes) {
+    std::lock_guard lock(mutex_);
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > 61; }),
+                sizes.end());
+    counterChunkSizes_ = sizes.empty() ? std::vector<int>{61} : std::move(sizes);
+}
+
+std::vector<std::vector<std::uint8_t>> KeyboardEmulator::FirmwareRecords() const {
+    std::lock_guard lock(mutex_);
+    return firmwareRecords_;
+}
+
+bool KeyboardEmulator::FirmwareComplete() const {
+    std::lock_guard lock(mutex_);
+    return firmwareComplete_;
+}
+
+int KeyboardEmulator::CompletedKeyWrites() const {
+    std::lock_guard lock(mutex_);
+    return completedKeyWrites_;
+}
+
+// ---------------------------------------------------------------- switches
+
+void KeyboardEmulator::SetLatency(std::chrono::microseconds perReport) {
+    std::lock_guard lock(mutex_);
+    latency_ = perReport;
+}
+
+void KeyboardEmulator::FailWritesAfter(long n) {
+    std::lock_guard lock(mutex_);
+    writesUntilFailure_ = n;
+}
+
+void KeyboardEmulator::FailReadsAfter(long n) {
+    std::lock_guard lock(mutex_);
+    readsUntilFailure_ = n;
+}
+
+void KeyboardEmulator::TimeOutReadsAfter(long n, std::chrono::milliseconds wait) {
+    std::lock_guard lock(mutex_);
+    readsUntilTimeout_ = n;
+    timeoutWait_ = wait;
+}
+
+void KeyboardEmulator::ScriptAnswer(std::uint8_t command, AnswerScript next) {
+    std::lock_guard lock(mutex_);
+    scripts_[command] = std::move(next);
+}
+
+void KeyboardEmulator::ScriptAnswer(std::uint8_t command, std::vector<Payload> payloads) {
+    ScriptAnswer(command, [payloads = std::move(payloads)](std::size_t i, Payload& out) {
+        if (i >= payloads.size()) return false;
+        out = payloads[i];
+        return true;
+    });
+}
+
+void KeyboardEmulator::ClearScripts() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+    activeScript_ = nullptr;
+}
+
+void KeyboardEmulator::Unplug() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        plugged_ = false;
+        answers_.clear();
+        activeScript_ = nullptr;
+        listener = unplugListener_;
+    }
+    if (listener) listener();
+}
+
+void KeyboardEmulator::Plug() {
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+}
+
+bool KeyboardEmulator::IsPlugged() const {
+    std::lock_guard lock(mutex_);
+    return plugged_;
+}
+
+void KeyboardEmulator::OnUnplug(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    unplugListener_ = std::move(listener);
+}
+
+std::vector<LoggedReport> KeyboardEmulator::Log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+std::vector<Report> KeyboardEmulator::HostReports() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Report> reports;
+    for (const auto& entry : log_) {
+        if (entry.fromHost) reports.push_back(entry.bytes);
+    }
+    return reports;
+}
+
+void KeyboardEmulator::ClearLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void KeyboardEmulator::SetLogging(bool enabled) {
+    std::lock_guard lock(mutex_);
+    logging_ = enabled;
+}
+
+void KeyboardEmulator::Sleep() const {
+    std::chrono::microseconds latency;
+    {
+        std::lock_guard lock(mutex_);
+        latency = latency_;
+    }
+    if (latency.count() > 0) std::this_thread::sleep_for(latency);
+}
+
+// ---------------------------------------------------------------- HID side
+
+bool KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
+    Sleep();
+    std::lock_guard lock(mutex_);
+    if (!plugged_ || !bytes || length == 0) return false;
+    if (writesUntilFailure_ == 0) return false;
+    if (writesUntilFailure_ > 0) --writesUntilFailure_;
+
+    Report report{};
+    std::copy_n(bytes, std::min(length, report.size()), report.begin());
+    if (logging_) log_.push_back({true, report});
+    HandleCommand(report);
+    return true;
+}
+
+bool KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
+    Sleep();
+    std::chrono::milliseconds wait{0};
+    {
+        std::lock_guard lock(mutex_);
+        if (!plugged_) return false;
+        if (readsUntilFailure_ == 0) return false;
+        if (readsUntilFailure_ > 0) --readsUntilFailure_;
+        if (readsUntilTimeout_ != 0) {
+            if (readsUntilTimeout_ > 0) --readsUntilTimeout_;
+            Payload payload{};
+            bool have = false;
+            if (activeScript_) {
+                have = activeScript_(activeScriptIndex_++, payload);
+                if (!have) activeScript_ = nullptr;
+            } else if (!answers_.empty()) {
+                payload = answers_.front();
+                answers_.pop_front();
+                have = true;
+            }
+            // With nothing to say, a keyboard lets the read run into its time-out; a software
+            // keyboard knows nothing more is coming and fails the read at once.
+            if (!have) return false;
+            report[0] = 0;
+            std::copy(payload.begin(), payload.end(), report.begin() + 1);
+            if (logging_) log_.push_back({false, report});
+            return true;
+        }
+        wait = std::min(timeoutWait_, std::chrono::milliseconds(std::max(timeoutMs, 0)));
+    }
+    std::this_thread::sleep_for(wait);
+    return false;
+}
+
+void KeyboardEmulator::HandleCommand(const Report& report) {
+    const std::uint8_t command = report[2];
+    // A new request drops whatever the previous one left unread.
+    const bool isRequest = command == kCmdKeyReadRequest || command == kCmdLightReadRequest ||
+                           command == kCmdCounterRequest || command == kCmdVersion;
+    if (isRequest) {
+        answers_.clear();
+        activeScript_ = nullptr;
+        if (const auto it = scripts_.find(command); it != scripts_.end()) {
+            activeScript_ = it->second;
+            activeScriptIndex_ = 0;
+            return;
+        }
+    }
+
+    switch (command) {
+        case kCmdKeyWriteBegin:
+            receivingKeys_ = true;
+            pendingRecords_.clear();
+            continuationSlot_ = -1;
+            continuationLeft_ = 0;
+            break;
+        case kCmdKeyRecord:
+            if (receivingKeys_) ReceiveKeyRecord(PayloadOf(report));
+            break;
+        case kCmdKeyEnd:
+            if (receivingKeys_) {
+                records_ = std::move(pendingRecords_);
+                pendingRecords_.clear();
+                receivingKeys_ = false;
+                ++completedKeyWrites_;
+                SaveIfPersistent();
+            }
+            break;
+        case kCmdKeyReadRequest: QueueKeyRecords(); break;
+        case kCmdLightWriteBegin:
+            receivingLight_ = true;
+            pendingLight_ = light_;
+            pendingLightOffset_ = 0;
+            break;
+        case kCmdLightChunk:
+            if (receivingLight_) {
+                const int n = std::min<int>(report[3], 61);
+                for (int i = 0; i < n && pendingLightOffset_ < 252; ++i) {
+                    pendingLight_[pendingLightOffset_++] = report[4 + i];
+                }
+            }
+            break;
+        case kCmdLightEnd:
+            if (receivingLight_) {
+                light_ = pendingLight_;
+                receivingLight_ = false;
+                SaveIfPersistent();
+            }
+            break;
+        case kCmdLightReadRequest: QueueLightArea(); break;
+        case kCmdCounterRequest: QueueCounters(); break;
+        case kCmdVersion: QueueVersion(); break;
+        case kCmdFirmwareRecord: ReceiveFirmwareLine(report); break;
+        default: break;  // a keyboard ignores what it does not understand
+    }
+}
+
+void KeyboardEmulator::ReceiveKeyRecord(const Payload& chunk) {
+    const int slot = SlotIndex(chunk[2], chunk[3]);
+    if (slot < 0) return;
+    if (slot == continuationSlot_ && continuationLeft_ > 0) {
+        pendingRecords_[slot].push_back(chunk);
+        --continuationLeft_;
+        return;
+    }
+    pendingRecords_[slot] = {chunk};
+    const int type = chunk[4];
+    const int payloadLength = chunk[9] * 256 + chunk[10];
+    continuationSlot_ = slot;
+    continuationLeft_ = type >= 2 && type <= 4
+                            ? (payloadLength + kMacroChunkPayload - 1) / kMacroChunkPayload - 1
+                            : 0;
+}
+
+void KeyboardEmulator::QueueKeyRecords() {
+    for (const auto& [slot, chunks] : records_) {
+        for (const auto& chunk : chunks) answers_.push_back(chunk);
+    }
+    Payload end;
+    end.fill(kCmdKeyEnd);
+    answers_.push_back(end);
+}
+
+void KeyboardEmulator::QueueLightArea() {
+    for (int pos = 0; pos < 252;) {
+        const int n = std::min(252 - pos, 61);
+        Payload chunk{};
+        chunk[1] = kCmdLightChunk;
+        chunk[2] = static_cast<std::uint8_t>(n);
+        std::copy_n(light_.begin() + pos, n, chunk.begin() + 3);
+        answers_.push_back(chunk);
+        pos += n;
+    }
+    Payload end;
+    end.fill(kCmdLightEnd);
+    end[0] = 0;
+    answers_.push_back(end);
+}
+
+void KeyboardEmulator::QueueCounters() {
+    std::array<std::uint8_t, 336> bytes{};
+    for (int k = 0; k < 84; ++k) {
+        for (int b = 0; b < 4; ++b) bytes[4 * k + b] = static_cast<std::uint8_t>(counters_[k] >> (8 * b));
+    }
+    std::size_t pos = 0;
+    for (std::size_t turn = 0; pos < bytes.size(); ++turn) {
+        const std::size_t n =
+            std::min<std::size_t>(bytes.size() - pos, counterChunkSizes_[turn % counterChunkSizes_.size()]);
+        Payload chunk{};
+        chunk[1] = kCmdCounterRequest;
+        chunk[2] = static_cast<std::uint8_t>(n);
+        std::copy_n(bytes.begin() + pos, n, chunk.begin() + 3);
+        answers_.push_back(chunk);
+        pos += n;
+    }
+    Payload end{};
+    end[1] = kCmdLightEnd;
+    answers_.push_back(end);
+}
+
+void KeyboardEmulator::QueueVersion() {
+    Payload answer{};
+    answer[1] = kCmdVersion;
+    const std::string text = VersionText();
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), kVersionLength), answer.begin() + 2);
+    answers_.push_back(answer);
+}
+
+void KeyboardEmulator::ReceiveFirmwareLine(const Report& report) {
+    // Bytes 3.. hold one Intel HEX record: count, address (2), type, data, checksum.
+    const std::uint8_t* record = report.data() + 3;
+    const int count = record[0];
+    const int total = count + 5;
+    if (total > static_cast<int>(report.size()) - 3) return;
+    if (firmwareComplete_) {
+        firmwareRecords_.clear();
+        firmwareComplete_ = false;
+    }
+    unsigned sum = 0;
+    for (int i = 0; i < total; ++i) sum += record[i];
+    if ((sum & 0xFF) != 0) return;  // a damaged record is not taken
+    firmwareRecords_.emplace_back(record, record + total);
+    if (record[3] == 0x01) firmwareComplete_ = true;
+}
+
+// ---------------------------------------------------------------- the bus
+
+void EmulatedBus::AddInterface(const std::string& path, std::shared_ptr<KeyboardEmulator> keyboard) {
+    std::lock_guard lock(mutex_);
+    interfaces_.push_back({path, std::move(keyboard)});
+}
+
+void EmulatedBus::AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard) {
+    const std::string path = keyboard->InterfacePath();
+    AddInterface(path, std::move(keyboard));
+}
+
+std::vector<std::string> EmulatedBus::Paths() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> paths;
+    for (const auto& itf : interfaces_) {
+        if (!itf.keyboard || itf.keyboard->IsPlugged()) paths.push_back(itf.path);
+    }
+    return paths;
+}
+
+std::shared_ptr<KeyboardEmulator> EmulatedBus::KeyboardAt(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& itf : interfaces_) {
+        if (itf.path == path) return itf.keyboard;
+    }
+    return nullptr;
+}
+
+namespace {
+
+class EmulatedConnection final : public HidConnection {
+public:
+    explicit EmulatedConnection(std::shared_ptr<KeyboardEmulator> keyboard) : keyboard_(std::move(keyboard)) {}
+    bool Write(const std::uint8_t* report, std::size_t length) override {
+        return keyboard_ && keyboard_->HostWrite(report, length);
+    }
+    bool Read(tarn::Report& report, int timeoutMs) override {
+        return keyboard_ && keyboard_->HostRead(report, timeoutMs);
+    }
+
+private:
+    std::shared_ptr<KeyboardEmulator> keyboard_;
+};
+
+class EmulatedTransport final : public HidTransport {
+public:
+    explicit EmulatedTransport(std::shared_ptr<EmulatedBus> bus) : bus_(std::move(bus)) {}
+    std::vector<std::string> EnumerateInterfaces() override { return bus_->Paths(); }
+    std::unique_ptr<HidConnection> Open(const std::string& path) override {
+        return std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path));
+    }
+
+private:
+    std::shared_ptr<EmulatedBus> bus_;
+};
+
+}  // namespace
+
+std::shared_ptr<EmulatedBus> UseEmulatedBus() {
+    auto bus = std::make_shared<EmulatedBus>();
+    SetActiveHidTransport(std::make_shared<EmulatedTransport>(bus));
+    return bus;
+}
+
+std::shared_ptr<KeyboardEmulator> UseEmulatedKeyboard(int modelType, const std::string& stateFile) {
+    auto keyboard = std::make_shared<KeyboardEmulator>(modelType);
+    if (!stateFile.empty()) keyboard->UseStateFile(stateFile);
+    UseEmulatedBus()->AddKeyboard(keyboard);
+    return keyboard;
+}
+
+void UseRealKeyboards() { SetActiveHidTransport(nullptr); }
+
+std::string DefaultEmulatorStateFile(int modelType) {
+    std::filesystem::path folder;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+        folder = state;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        folder = std::filesystem::temp_directory_path();
+    }
+    return (folder / "jq5m" / ("emulated-keyboard-" + std::to_string(ClampModel(modelType)) + ".state"))
+        .string();
+}
+
+}  // namespace tarn::emulator

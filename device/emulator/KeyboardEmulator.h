@@ -1,0 +1,177 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Export.h"
+
+namespace tarn::emulator {
+
+using Report = std::array<std::uint8_t, 65>;
+using Payload = std::array<std::uint8_t, 64>;
+
+struct LoggedReport {
+    bool fromHost;  // true: host -> keyboard; false: keyboard -> host
+    Report bytes;
+};
+
+// A software JQ5M keyboard: it speaks the keyboard side of the report protocol and keeps the
+// state a real keyboard keeps (key records, light area, press counters). Test switches make
+// it slow, broken, unplugged or hostile, and it logs every report in both directions.
+class TARN_EXPORT KeyboardEmulator {
+public:
+    explicit KeyboardEmulator(int modelType = 1);
+
+    int ModelType() const { return modelType_; }
+    // "hid#vid_0483&pid_5029&mi_01#emulator" for model 1.
+    std::string InterfacePath() const;
+    std::string VersionText() const;
+
+    // --- state ---
+    // Keeps the state in `path`: loads it now when the file exists and holds a valid state,
+    // and saves it after every completed key or light write. False when an existing file could
+    // not be loaded (the state then starts fresh).
+    bool UseStateFile(const std::string& path);
+    bool SaveState(const std::string& path) const;
+    bool LoadState(const std::string& path);
+
+    // The chunks the keyboard holds for a slot (0..251), as received; empty when it holds none.
+    std::vector<Payload> StoredRecord(int slot) const;
+    std::array<std::uint8_t, 252> LightArea() const;
+    void SetLightArea(const std::array<std::uint8_t, 252>& light);
+    std::array<std::uint32_t, 84> PressCounters() const;
+    void SetPressCounters(const std::array<std::uint32_t, 84>& counters);
+    // Sizes of the counter answer's chunks, used in turn (each 1..61).
+    void SetCounterChunkSizes(std::vector<int> sizes);
+    // Firmware records received since the last download completed or began.
+    std::vector<std::vector<std::uint8_t>> FirmwareRecords() const;
+    bool FirmwareComplete() const;
+    // How many key and light writes completed since construction.
+    int CompletedKeyWrites() const;
+
+    // --- test switches ---
+    void SetLatency(std::chrono::microseconds perReport);
+    // The n-th and every later host write (0-based, counting from now) fails; -1 never.
+    void FailWritesAfter(long n);
+    // The n-th and every later read fails; -1 never.
+    void FailReadsAfter(long n);
+    // The n-th and every later read times out after waiting `wait`; -1 never.
+    void TimeOutReadsAfter(long n, std::chrono::milliseconds wait);
+    // Scripted answer: when the host sends `command` (byte 2 of its report), the keyboard answers
+    // with the payloads `next` produces (index 0, 1, ...) until it returns false, instead of
+    // its own answer. The script may run for as long as the host keeps reading.
+    using AnswerScript = std::function<bool(std::size_t index, Payload& payload)>;
+    void ScriptAnswer(std::uint8_t command, AnswerScript next);
+    void ScriptAnswer(std::uint8_t command, std::vector<Payload> payloads);
+    void ClearScripts();
+    // Unplugged: the keyboard is not enumerated and every read and write on it fails.
+    void Unplug();
+    void Plug();
+    bool IsPlugged() const;
+    // Called (from whatever thread unplugs) when Unplug is called.
+    void OnUnplug(std::function<void()> listener);
+
+    std::vector<LoggedReport> Log() const;
+    std::vector<Report> HostReports() const;  // only host -> keyboard
+    void ClearLog();
+    void SetLogging(bool enabled);
+
+    // --- the HID side, used by the emulated transport ---
+    bool HostWrite(const std::uint8_t* report, std::size_t length);
+    bool HostRead(Report& report, int timeoutMs);
+
+private:
+    void HandleCommand(const Report& report);  // mutex held
+    void ReceiveKeyRecord(const Payload& chunk);
+    void QueueKeyRecords();
+    void QueueLightArea();
+    void QueueCounters();
+    void QueueVersion();
+    void ReceiveFirmwareLine(const Report& report);
+    void SaveIfPersistent() const;
+    void Sleep() const;
+
+    mutable std::mutex mutex_;
+    int modelType_;
+
+    // What the keyboard holds.
+    std::map<int, std::vector<Payload>> records_;
+    std::array<std::uint8_t, 252> light_{};
+    std::array<std::uint32_t, 84> counters_{};
+    std::string stateFile_;
+
+    // Incoming transfers.
+    bool receivingKeys_ = false;
+    std::map<int, std::vector<Payload>> pendingRecords_;
+    int continuationSlot_ = -1;
+    int continuationLeft_ = 0;
+    bool receivingLight_ = false;
+    std::array<std::uint8_t, 252> pendingLight_{};
+    int pendingLightOffset_ = 0;
+    std::vector<std::vector<std::uint8_t>> firmwareRecords_;
+    bool firmwareComplete_ = false;
+    int completedKeyWrites_ = 0;
+
+    // Outgoing answers.
+    std::deque<Payload> answers_;
+    AnswerScript activeScript_;
+    std::size_t activeScriptIndex_ = 0;
+    std::map<std::uint8_t, AnswerScript> scripts_;
+    std::vector<int> counterChunkSizes_;
+
+    // Switches.
+    std::chrono::microseconds latency_{0};
+    long writesUntilFailure_ = -1;
+    long readsUntilFailure_ = -1;
+    long readsUntilTimeout_ = -1;
+    std::chrono::milliseconds timeoutWait_{0};
+    bool plugged_ = true;
+    std::function<void()> unplugListener_;
+
+    bool logging_ = true;
+    std::vector<LoggedReport> log_;
+};
+
+// A bus of emulated HID interfaces that replaces real device access for the whole library.
+class TARN_EXPORT EmulatedBus {
+public:
+    // Adds an interface at the end of the enumeration order. Without a keyboard it is a decoy:
+    // it enumerates under `path` but every read and write on it fails.
+    void AddInterface(const std::string& path, std::shared_ptr<KeyboardEmulator> keyboard = nullptr);
+    // Adds a keyboard under its own interface path.
+    void AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard);
+
+    std::vector<std::string> Paths() const;
+    std::shared_ptr<KeyboardEmulator> KeyboardAt(const std::string& path) const;
+
+private:
+    struct Interface {
+        std::string path;
+        std::shared_ptr<KeyboardEmulator> keyboard;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Interface> interfaces_;
+};
+
+// Replaces device access with a new, empty emulated bus and returns it.
+TARN_EXPORT std::shared_ptr<EmulatedBus> UseEmulatedBus();
+// Replaces device access with a bus holding one emulated keyboard of `modelType` (1..3), whose
+// state lives in `stateFile` when one is given.
+TARN_EXPORT std::shared_ptr<KeyboardEmulator> UseEmulatedKeyboard(int modelType,
+                                                                 const std::string& stateFile = {});
+// Returns to real keyboards.
+TARN_EXPORT void UseRealKeyboards();
+
+// Where `--emulate` keeps a model's state when no file is named:
+// $XDG_STATE_HOME/jq5m/emulated-keyboard-<model>.state (default ~/.local/state).
+TARN_EXPORT std::string DefaultEmulatorStateFile(int modelType);
+
+}  // namespace tarn::emulator

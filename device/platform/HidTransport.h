@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// One report on the wire: byte 0 is the report id (always 0), bytes 1..64 the payload.
+constexpr std::size_t kReportSize = 65;
+constexpr std::size_t kPayloadSize = 64;
+using Report = std::array<std::uint8_t, kReportSize>;
+using Payload = std::array<std::uint8_t, kPayloadSize>;
+
+// The longest any single report read waits. Callers historically pass 100 seconds; a keyboard
+// that has not answered within a few seconds is not going to, and the user is waiting.
+constexpr int kReadTimeoutMs = 3000;
+
+// One open HID interface.
+class HidConnection {
+public:
+    virtual ~HidConnection() = default;
+    virtual bool Write(const std::uint8_t* report, std::size_t length) = 0;
+    // Receives one input report into `report` (report id in byte 0). False on failure or when
+    // nothing arrived within `timeoutMs`.
+    virtual bool Read(Report& report, int timeoutMs) = 0;
+};
+
+// Enumerates and opens HID interfaces: hidapi for real keyboards, or the emulated bus.
+class HidTransport {
+public:
+    virtual ~HidTransport() = default;
+    // Path texts of the present interfaces, in enumeration order.
+    virtual std::vector<std::string> EnumerateInterfaces() = 0;
+    // Null when the interface cannot be opened.
+    virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+};
+
+// The transport every discovery and open goes through; real devices unless an emulated bus
+// has been installed.
+std::shared_ptr<HidTransport> ActiveHidTransport();
+// Installs `transport`; null restores real devices.
+void SetActiveHidTransport(std::shared_ptr<HidTransport> transport);
+
+std::shared_ptr<HidTransport> MakeHidapiTransport();
+
+// The path text of one interface, shaped like a Windows HID interface path so that one
+// matching rule serves every platform: "hid#vid_0483&pid_5029&mi_01#<native path>".
+std::string FormatInterfacePath(unsigned vendorId, unsigned productId, int interfaceNumber,
+                                const std::string& nativePath);
+
+}  // namespace tarn
