@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "KeyboardUtil.h"
-#include "Tarn.h"
+#include "TarnHWI.h"
 #include "emulator/KeyboardEmulator.h"
 
 namespace {
@@ -17,12 +17,6 @@ void PrintUsage() {
         "Writes a sample key configuration and colours to the keyboard and reads them back.\n"
         "--emulate selects the emulated keyboard (model 1 unless given); its state is kept in\n"
         "the file named by --emulate-state, or under $XDG_STATE_HOME/jq5m.");
-}
-
-const char* TypeName(int type) {
-    static const char* names[] = {"codes", "codes with delay", "macro (once)", "macro (repeat)",
-                                  "macro (while held)"};
-    return type >= 0 && type <= 4 ? names[type] : "unknown";
 }
 
 }  // namespace
@@ -57,14 +51,14 @@ int main(int argc, char** argv) {
                     stateFile.c_str());
     }
 
-    const int model = tarn::DetectDeviceType();
-    if (model == 0) {
+    tarn::CTarnHWI hwi;
+    const int model = hwi.DetectDeviceType();
+    if (model == 0 || !hwi.__createDev()) {
         std::fprintf(stderr, "Keyboard is not connected!\n");
         return 1;
     }
-    auto device = tarn::OpenKeyboardDevice();
-    char16_t version[tarn::kVersionLength + 1] = {};
-    if (!device || !device->ReadVersion(version)) {
+    char16_t version[64] = {};
+    if (!hwi.ReadKeyboardVersion(version)) {
         std::fprintf(stderr, "Keyboard has be occupied!\n");
         return 1;
     }
@@ -75,67 +69,59 @@ int main(int argc, char** argv) {
     }
     std::printf("Found model %d, firmware \"%s\"\n", model, versionText.c_str());
 
-    tarn::CTarn keyboard(device.get());
-    // Key 1 (Esc position) sends A on the base layer; key 2 sends Ctrl+C on the right-FN layer;
-    // key 3 types "hi" with 20 ms between the strokes as a macro on the left-FN layer.
-    auto single = std::make_unique<tarn::CNormalKeyDefine>(1, 1);
-    single->codes = {4};
-    auto combo = std::make_unique<tarn::CContinousKeyDefine>(2, 2);
-    combo->delay = 30;
-    combo->codes = {224, 6};
-    auto macro = std::make_unique<tarn::CMacroKeyDefine>(3, 3, 2);
-    macro->hasDelays = 1;
-    macro->cycles = 1;
-    macro->codes = {11, 11, 12, 12};
-    macro->delays = {20, 20, 20, 0};
-    keyboard.slots[tarn::SlotIndex(1, 1)] = std::move(single);
-    keyboard.slots[tarn::SlotIndex(2, 2)] = std::move(combo);
-    keyboard.slots[tarn::SlotIndex(3, 3)] = std::move(macro);
-
-    if (!keyboard.WriteKeyDefinitions(nullptr)) {
+    // Key 1 sends A on the base layer; key 2 sends Ctrl+C with 30 ms on the right-FN layer;
+    // key 3 types "hi" as a macro with 20 ms between the strokes on the left-FN layer.
+    const int single[] = {0, 1, 4};
+    const int combo[] = {1, 30, 2, 224, 6};
+    const int macro[] = {2, 0, 1, 1, 0, 4, 11, 20, 11, 20, 12, 20, 12, 0};
+    hwi.prepare();
+    hwi.setKeyConfiguration(0, 1, single, 3);
+    hwi.setKeyConfiguration(1, 2, combo, 5);
+    hwi.setKeyConfiguration(2, 3, macro, 14);
+    if (!hwi.writeKeyConfigurationToDev(nullptr)) {
         std::fprintf(stderr, "Writing the key definitions failed\n");
         return 1;
     }
     std::puts("Wrote 252 key definitions (3 assigned, the rest empty)");
 
-    int colours[tarn::kLightAreaSize];
-    for (int k = 0; k < tarn::kKeyCount; ++k) {
+    int colours[252];
+    for (int k = 0; k < 84; ++k) {
         colours[3 * k] = 255 - 3 * k;
         colours[3 * k + 1] = 3 * k;
         colours[3 * k + 2] = 128;
     }
-    if (!keyboard.WriteLightArea(colours)) {
+    if (!hwi.setKeyboardLightArea(colours)) {
         std::fprintf(stderr, "Writing the colours failed\n");
         return 1;
     }
     std::puts("Wrote the colours of 84 keys");
 
-    tarn::CTarn readBack(device.get());
-    if (!readBack.ReadKeyDefinitions(nullptr) || !readBack.ReadLightArea() ||
-        !readBack.ReadPressCounters()) {
+    hwi.prepare();
+    int counters[84] = {};
+    if (!hwi.readKeyDefinationFromDev(nullptr) || !hwi.readKeyLightFromDev() ||
+        !hwi.getPressCounterFromDev(counters)) {
         std::fprintf(stderr, "Reading the configuration back failed\n");
         return 1;
     }
+    static const char* kinds[] = {"codes", "codes with delay", "macro"};
+    std::vector<int> a(65536);
     int assigned = 0;
-    for (int s = 0; s < tarn::kSlotCount; ++s) {
-        const auto& def = readBack.slots[s];
-        if (!def) continue;
-        int codes = 0;
-        if (auto* n = dynamic_cast<tarn::CNormalKeyDefine*>(def.get())) codes = n->count();
-        if (auto* c = dynamic_cast<tarn::CContinousKeyDefine*>(def.get())) codes = c->count();
-        if (auto* m = dynamic_cast<tarn::CMacroKeyDefine*>(def.get())) codes = m->count();
-        if (codes == 0) continue;
-        ++assigned;
-        std::printf("  layer %d key %2d: %s, %d code(s)\n", def->layer, def->key, TypeName(def->type),
-                    codes);
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int key = 1; key <= 84; ++key) {
+            hwi.getKeyConfiguration(layer, key, a.data(), static_cast<int>(a.size()));
+            const int count = a[0] == 0 ? a[1] : a[0] == 1 ? a[2] : a[5];
+            if (count == 0) continue;
+            ++assigned;
+            std::printf("  layer %d key %2d: %s, %d code(s)\n", layer, key, kinds[a[0]], count);
+        }
     }
+    hwi.getKeyboardLightArea(colours);
     std::printf("Read back %d assigned keys; key 1 colour %d,%d,%d; key 84 colour %d,%d,%d\n",
-                assigned, readBack.lightArea[0], readBack.lightArea[1], readBack.lightArea[2],
-                readBack.lightArea[249], readBack.lightArea[250], readBack.lightArea[251]);
+                assigned, colours[0], colours[1], colours[2], colours[249], colours[250], colours[251]);
     int most = 0;
-    for (int k = 1; k < tarn::kKeyCount; ++k) {
-        if (readBack.pressCounters[k] > readBack.pressCounters[most]) most = k;
+    for (int k = 1; k < 84; ++k) {
+        if (counters[k] > counters[most]) most = k;
     }
-    std::printf("Most pressed key: %d (%d presses)\n", most + 1, readBack.pressCounters[most]);
+    std::printf("Most pressed key: %d (%d presses)\n", most + 1, counters[most]);
     return 0;
 }

@@ -1,0 +1,214 @@
+#include "TarnHWI.h"
+
+#include <algorithm>
+
+#include "Firmware.h"
+#include "KeyDefine.h"
+#include "KeyboardUtil.h"
+#include "Tarn.h"
+
+namespace tarn {
+
+namespace {
+
+// Slot of a facade layer (0..2) and key (1..84); -1 when they name none.
+int FacadeSlot(int layer, int key) { return SlotIndex(layer + 1, key); }
+
+// Reads the caller's array without ever going past the `length` integers it filled.
+class ArrayReader {
+public:
+    ArrayReader(const int* a, int length) : a_(a), length_(a ? std::max(length, 0) : 0) {}
+    int At(int i) const { return i < length_ ? a_[i] : 0; }
+    // A count the array announces at position i, limited to what the array holds after
+    // `first` (with `stride` integers per item) and to the format's capacity.
+    int Count(int i, int first, int stride, int capacity) const {
+        const int available = std::max(length_ - first, 0) / stride;
+        return std::clamp(At(i), 0, std::min(available, capacity));
+    }
+
+private:
+    const int* a_;
+    int length_;
+};
+
+// Writes into the caller's array without going past `capacity` integers.
+class ArrayWriter {
+public:
+    ArrayWriter(int* a, int capacity) : a_(a), capacity_(a ? std::max(capacity, 0) : 0) {}
+    void Set(int i, int value) {
+        if (i < capacity_) a_[i] = value;
+    }
+
+private:
+    int* a_;
+    int capacity_;
+};
+
+std::unique_ptr<CKeyDefine> DefinitionFromArray(int layer, int key, const ArrayReader& a) {
+    const int wireLayer = layer + 1;
+    switch (a.At(0)) {
+        case 0: {
+            auto def = std::make_unique<CNormalKeyDefine>(key, wireLayer);
+            const int n = a.Count(1, 2, 1, kMaxNormalCodes);
+            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(2 + i));
+            return def;
+        }
+        case 1: {
+            auto def = std::make_unique<CContinousKeyDefine>(key, wireLayer);
+            def->delay = a.At(1);
+            const int n = a.Count(2, 3, 1, kMaxContinuousCodes);
+            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(3 + i));
+            return def;
+        }
+        case 2: {
+            const int playMode = a.At(1);
+            if (playMode < 0 || playMode > 2) return nullptr;
+            auto def = std::make_unique<CMacroKeyDefine>(key, wireLayer, 2 + playMode);
+            def->cycles = a.At(2);
+            def->hasDelays = a.At(3);
+            def->delay = a.At(4);
+            const bool paired = def->hasDelays == 1;
+            const int n = a.Count(5, 6, paired ? 2 : 1, kMaxMacroPayload / (def->hasDelays ? 4 : 1));
+            def->codes.assign(n, 0);
+            def->delays.assign(n, 0);
+            if (def->hasDelays == 0) {
+                for (int i = 0; i < n; ++i) def->codes[i] = a.At(6 + i);
+            } else if (paired) {
+                for (int i = 0; i < n; ++i) {
+                    def->codes[i] = a.At(6 + 2 * i);
+                    def->delays[i] = a.At(7 + 2 * i);
+                }
+            }
+            return def;
+        }
+        default: return nullptr;
+    }
+}
+
+void DefinitionToArray(const CKeyDefine* def, ArrayWriter& a) {
+    if (!def) {
+        a.Set(0, 0);
+        a.Set(1, 0);
+        return;
+    }
+    if (const auto* normal = dynamic_cast<const CNormalKeyDefine*>(def)) {
+        a.Set(0, 0);
+        a.Set(1, normal->count());
+        for (int i = 0; i < normal->count(); ++i) a.Set(2 + i, normal->codes[i]);
+    } else if (const auto* continuous = dynamic_cast<const CContinousKeyDefine*>(def)) {
+        a.Set(0, 1);
+        a.Set(1, continuous->delay);
+        a.Set(2, continuous->count());
+        for (int i = 0; i < continuous->count(); ++i) a.Set(3 + i, continuous->codes[i]);
+    } else if (const auto* macro = dynamic_cast<const CMacroKeyDefine*>(def)) {
+        const int n = macro->count();
+        a.Set(0, 2);
+        a.Set(1, macro->type - 2);
+        a.Set(2, macro->cycles);
+        a.Set(3, macro->hasDelays);
+        a.Set(4, macro->delay);
+        a.Set(5, n);
+        if (macro->hasDelays == 0) {
+            for (int i = 0; i < n; ++i) a.Set(6 + i, macro->codes[i]);
+        } else if (macro->hasDelays == 1) {
+            // The last event's delay is not the keyboard's to give; its position keeps what the
+            // caller had there.
+            for (int i = 0; i < n; ++i) {
+                a.Set(6 + 2 * i, macro->codes[i]);
+                if (i + 1 < n) a.Set(7 + 2 * i, macro->delays[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CTarnHWI::CTarnHWI() = default;
+
+CTarnHWI::~CTarnHWI() { __closeDev(); }
+
+bool CTarnHWI::__createDev() {
+    if (device) return true;
+    auto opened = OpenKeyboardDevice();
+    if (!opened) return false;
+    device = std::move(opened);
+    keyboard = std::make_unique<CTarn>(device.get());
+    return true;
+}
+
+bool CTarnHWI::__closeDev() {
+    keyboard.reset();
+    device.reset();
+    return true;
+}
+
+bool CTarnHWI::IsOpen() const { return device != nullptr; }
+
+char16_t* CTarnHWI::getHardwareVersion() {
+    ReadKeyboardVersion(version);
+    return version;
+}
+
+bool CTarnHWI::ReadKeyboardVersion(char16_t* text) {
+    return device && text && device->ReadVersion(text);
+}
+
+bool CTarnHWI::DetectDevice() { return tarn::DetectDevice(); }
+
+int CTarnHWI::DetectDeviceType() { return tarn::DetectDeviceType(); }
+
+bool CTarnHWI::setKeyConfiguration(int layer, int key, const int* a, int length) {
+    const int slot = FacadeSlot(layer, key);
+    if (!keyboard || slot < 0) return false;
+    auto def = DefinitionFromArray(layer, key, ArrayReader(a, length));
+    if (!def) return false;
+    keyboard->slots[slot] = std::move(def);
+    return true;
+}
+
+bool CTarnHWI::getKeyConfiguration(int layer, int key, int* a, int capacity) {
+    const int slot = FacadeSlot(layer, key);
+    if (!keyboard || slot < 0) return false;
+    ArrayWriter writer(a, capacity);
+    DefinitionToArray(keyboard->slots[slot].get(), writer);
+    return true;
+}
+
+bool CTarnHWI::prepare() {
+    if (!keyboard) return false;
+    for (auto& slot : keyboard->slots) slot.reset();
+    return true;
+}
+
+bool CTarnHWI::writeKeyConfigurationToDev(WindowHandle window) {
+    return keyboard && keyboard->WriteKeyDefinitions(window);
+}
+
+bool CTarnHWI::readKeyDefinationFromDev(WindowHandle window) {
+    return keyboard && keyboard->ReadKeyDefinitions(window);
+}
+
+bool CTarnHWI::setKeyboardLightArea(const int* values) {
+    return keyboard && values && keyboard->WriteLightArea(values);
+}
+
+bool CTarnHWI::getKeyboardLightArea(int* values) {
+    if (!keyboard || !values) return false;
+    std::copy(keyboard->lightArea.begin(), keyboard->lightArea.end(), values);
+    return true;
+}
+
+bool CTarnHWI::readKeyLightFromDev() { return keyboard && keyboard->ReadLightArea(); }
+
+bool CTarnHWI::getPressCounterFromDev(int* counters) {
+    if (!keyboard || !counters) return false;
+    const bool ok = keyboard->ReadPressCounters();
+    std::copy(keyboard->pressCounters.begin(), keyboard->pressCounters.end(), counters);
+    return ok;
+}
+
+bool CTarnHWI::WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window) {
+    return device && DownloadFirmware(text, length, window, *device);
+}
+
+}  // namespace tarn
