@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "TarnHWI.h"
+#include "config/KeyCodes.h"
+#include "config/RecordList.h"
+
+namespace jq5m {
+
+// Why a profile was not taken; the main window turns it into a message.
+enum class ProfileLoadError {
+    None,
+    Unreadable,    // missing, unreadable or too large to be a profile
+    NotAProfile,   // no element of this model's profile root: not XML, or a foreign file
+    OtherModel,    // a profile of another keyboard model
+    Damaged,       // cut short or structurally broken
+};
+
+// Largest profile file we read; a maximal real profile is a few tens of megabytes.
+inline constexpr std::uintmax_t kMaxProfileBytes = 256u << 20;
+
+// The whole configuration of the attached keyboard and the values dialogs hand to each other.
+class CKeyboardConfig {
+public:
+    CKeyboardConfig();
+    CKeyboardConfig(const CKeyboardConfig&) = delete;
+    CKeyboardConfig& operator=(const CKeyboardConfig&) = delete;
+
+    // Every key of the attached model gets its default assignment; colours go black, the
+    // named lists are emptied. Counters, selection and exchange areas stay.
+    void ResetToDefaults();
+    bool BuildKeyNameTables();
+
+    // Name texts (see KeyCodes.h) over this model's tables.
+    std::u16string KeyNameText(int nameCode, bool withSuffix) const;
+    std::u16string DeviceCodeName(int deviceCode) const;
+    int TextToDeviceCode(std::u16string_view text) const;
+    std::u16string EntryLabel(int key, int layer) const;
+    std::u16string ModeLabel(int mode) const;  // in the current language
+
+    // The profile root element, named after the model.
+    std::u16string ProfileRootName() const;
+
+    // Device exchanges; each returns whether the library's device calls succeeded. What they
+    // put into the model after a failed read is whatever the library's table then holds.
+    bool WriteKeysToDevice(tarn::WindowHandle window);
+    bool WriteLightsToDevice();
+    bool ReadCountersFromDevice();
+    bool ReadKeysFromDevice(tarn::WindowHandle window);
+    bool ReadLightsFromDevice();
+
+    // Writes beside `path` and renames over it only when everything was written.
+    bool SaveProfile(const std::filesystem::path& path) const;
+    // Replaces lists, colours and assignments with the profile's, or leaves everything as it
+    // was and says why.
+    ProfileLoadError LoadProfile(const std::filesystem::path& path,
+                                 std::uintmax_t maxBytes = kMaxProfileBytes);
+
+    std::string language;
+    int deviceType = 0;
+    int modified = 0;
+    int clickGuard = 0;
+    float scale = 0.0f;
+    KeyNameTables names;  // keyNames, nameToDevice, deviceToName and the labels
+    int selectedKey = 0;
+    int currentLayer = 0;
+    CRecordList predefinedMacros;
+    CRecordList predefinedCombos;
+    CRecordList predefinedEmulations;
+    std::array<int, kEntryCount> light{};
+    std::array<int, kEntryCount> mode{};
+    std::array<int, kEntryCount> code{};
+    std::array<CRecordList, kEntryCount> content;
+    std::array<int, kKeyCount + 1> pressCount{};
+    int mostPressedKey = -1;
+    int leastPressedKey = -1;
+    std::array<std::uint8_t, 88> multiSelection{};
+    std::array<int, kEntryCount> multiSelectLight{};
+    std::array<int, 3> multiSelectColour{};
+    int pickedSingle = 0;
+    std::array<int, 6> pickedCombo{};
+    int pickedComboCount = 0;
+    tarn::CTarnHWI hwi;
+    tarn::WindowHandle operationWindow = nullptr;
+    std::u16string firmwarePath;
+
+private:
+    void ResetCounters();
+};
+
+// The program's one configuration.
+extern CKeyboardConfig theConfig;
+
+}  // namespace jq5m

@@ -1,0 +1,206 @@
+// Profile files: the named lists, the colours and every key's assignment as XML.
+#include <array>
+#include <system_error>
+
+#include "config/KeyboardConfig.h"
+#include "config/XmlDocument.h"
+
+namespace jq5m {
+
+namespace {
+
+constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+constexpr std::array<std::u16string_view, 3> kRootNames = {u"JQ5M(NOVA)Ble", u"JQ5M(S)Ble", u"JQ5M(S)"};
+
+struct Section {
+    std::u16string_view name;
+    CRecordList CKeyboardConfig::*list;
+    int sizeOfView;
+};
+constexpr std::array<Section, 3> kSections = {{
+    {u"PredefinedCombo", &CKeyboardConfig::predefinedCombos, 6},
+    {u"PredefinedMacro", &CKeyboardConfig::predefinedMacros, 9},
+    {u"PredefinedEmu", &CKeyboardConfig::predefinedEmulations, 9},
+}};
+
+void AddIntAttribute(CXmlDocument& doc, std::u16string_view name, int value) {
+    doc.SetAttribute(name, FormatInt(value));
+}
+
+int IntAttribute(const CXmlDocument& doc, std::u16string_view name) {
+    return ParseLeadingInt(doc.GetAttribute(name));
+}
+
+// A file cut short does not end with the root's end tag.
+bool EndsWithRootEndTag(const std::u16string& text, std::u16string_view root) {
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n' || text[end - 1] == u' ' ||
+                       text[end - 1] == u'\t')) {
+        --end;
+    }
+    const std::u16string endTag = u"</" + std::u16string(root) + u">";
+    return end >= endTag.size() && text.compare(end - endTag.size(), endTag.size(), endTag) == 0;
+}
+
+// What a profile may change, read into the side before anything of the model is touched.
+struct ProfileContent {
+    std::array<CRecordList, 3> sections;
+    std::array<int, kEntryCount> light{};
+    std::array<int, kEntryCount> mode{};
+    std::array<int, kEntryCount> code{};
+    std::array<CRecordList, kEntryCount> content;
+};
+
+// Entries a profile does not supply keep the model's defaults.
+void FillDefaults(ProfileContent& p, int deviceType) {
+    for (std::size_t i = 0; i < kSections.size(); ++i) p.sections[i].SizeOfView = kSections[i].sizeOfView;
+    const DefaultCodeTable& defaults = DefaultCodesOf(deviceType);
+    for (int e = 0; e < kEntryCount; ++e) {
+        p.code[e] = defaults[e];
+        p.mode[e] = static_cast<int>(ModeOfCode(p.code[e], ModeForm::Reset));
+    }
+}
+
+void ReadColours(CXmlDocument& doc, ProfileContent& p) {
+    if (!doc.FindElement(u"BackgroundLightSettings")) return;
+    doc.EnterElement();
+    while (doc.FindElement(u"AREA")) {
+        const int key = IntAttribute(doc, u"ID");
+        if (key < 1 || key > kKeyCount) continue;  // names no key: not ours to store
+        p.light[3 * key] = IntAttribute(doc, u"Red");
+        p.light[3 * key + 1] = IntAttribute(doc, u"Green");
+        p.light[3 * key + 2] = IntAttribute(doc, u"Blue");
+    }
+    doc.LeaveElement();
+}
+
+void ReadAssignments(CXmlDocument& doc, ProfileContent& p) {
+    if (!doc.FindElement(u"CurrentSettings")) return;
+    doc.EnterElement();
+    while (doc.FindElement(u"KEY")) {
+        const int key = IntAttribute(doc, u"ID");
+        const int level = IntAttribute(doc, u"Level");
+        if (key < 1 || key > kKeyCount || level < 0 || level >= kLayerCount) continue;
+        const int e = EntryOf(key, level);
+        p.mode[e] = IntAttribute(doc, u"Mode");
+        p.code[e] = IntAttribute(doc, u"HWCode");
+        doc.EnterElement();
+        if (doc.FindElement(u"ComboKey")) {
+            doc.EnterElement();
+            p.content[e].Load(doc);
+            doc.LeaveElement();
+        }
+        doc.LeaveElement();
+    }
+    doc.LeaveElement();
+}
+
+}  // namespace
+
+bool CKeyboardConfig::SaveProfile(const std::filesystem::path& path) const {
+    CXmlDocument doc;
+    doc.SetText(std::u16string(kDeclaration));
+    doc.AddElement(ProfileRootName());
+    doc.EnterElement();
+
+    for (const Section& section : kSections) {
+        doc.AddElement(section.name);
+        doc.EnterElement();
+        (this->*section.list).Save(doc);
+        doc.LeaveElement();
+    }
+
+    doc.AddElement(u"BackgroundLightSettings");
+    doc.EnterElement();
+    for (int key = 1; key <= kKeyCount; ++key) {
+        doc.AddElement(u"AREA");
+        AddIntAttribute(doc, u"ID", key);
+        AddIntAttribute(doc, u"Red", light[3 * key]);
+        AddIntAttribute(doc, u"Green", light[3 * key + 1]);
+        AddIntAttribute(doc, u"Blue", light[3 * key + 2]);
+    }
+    doc.LeaveElement();
+
+    doc.AddElement(u"CurrentSettings");
+    doc.EnterElement();
+    for (int key = 1; key <= kKeyCount; ++key) {
+        for (int level = 0; level < kLayerCount; ++level) {
+            const int e = EntryOf(key, level);
+            doc.AddElement(u"KEY");
+            AddIntAttribute(doc, u"ID", key);
+            AddIntAttribute(doc, u"Level", level);
+            AddIntAttribute(doc, u"Mode", mode[e]);
+            AddIntAttribute(doc, u"HWCode", code[e]);
+            doc.EnterElement();
+            doc.AddElement(u"ComboKey");
+            doc.EnterElement();
+            content[e].Save(doc);
+            doc.LeaveElement();
+            doc.LeaveElement();
+        }
+    }
+    doc.LeaveElement();
+    doc.LeaveElement();
+
+    // A failed or interrupted save must never destroy the profile already there.
+    std::filesystem::path temporary = path;
+    temporary += u".saving";
+    if (!doc.WriteFileText(temporary, doc.GetText())) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > maxBytes) return ProfileLoadError::Unreadable;
+
+    CXmlDocument doc;
+    std::u16string text;
+    if (!doc.ReadFileText(path, text)) return ProfileLoadError::Unreadable;
+    doc.SetText(std::move(text));
+
+    const std::u16string root = ProfileRootName();
+    doc.ResetPosition();
+    if (!doc.FindElement(root)) {
+        for (const auto other : kRootNames) {
+            doc.ResetPosition();
+            if (other != root && doc.FindElement(other)) return ProfileLoadError::OtherModel;
+        }
+        return ProfileLoadError::NotAProfile;
+    }
+    if (!EndsWithRootEndTag(doc.GetText(), root)) return ProfileLoadError::Damaged;
+    doc.EnterElement();
+
+    auto loaded = std::make_unique<ProfileContent>();
+    FillDefaults(*loaded, deviceType);
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        if (!doc.FindElement(kSections[i].name)) continue;
+        doc.EnterElement();
+        loaded->sections[i].Load(doc);
+        doc.LeaveElement();
+    }
+    ReadColours(doc, *loaded);
+    ReadAssignments(doc, *loaded);
+
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        this->*kSections[i].list = std::move(loaded->sections[i]);
+    }
+    light = loaded->light;
+    mode = loaded->mode;
+    code = loaded->code;
+    for (int e = 0; e < kEntryCount; ++e) content[e] = std::move(loaded->content[e]);
+    ResetCounters();
+    return ProfileLoadError::None;
+}
+
+}  // namespace jq5m

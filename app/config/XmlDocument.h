@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jq5m {
+
+// The leading decimal integer of an attribute text ("  -12abc" gives -12, "" and "abc" give 0),
+// clamped to the range of int.
+int ParseLeadingInt(std::u16string_view text);
+// The number formatted as "%d".
+std::u16string FormatInt(int value);
+
+// A navigational XML document: the whole document as one UTF-16 text plus an index of its
+// elements. The caller moves a position through the element tree, finds elements by name, reads
+// and sets attributes and adds elements; the text is edited in place so that it always is the
+// document as it will be written.
+class CXmlDocument {
+public:
+    // Reserved for streaming file modes; while either is set, SetText refuses.
+    static constexpr int kReadFileFlag = 0x10;
+    static constexpr int kWriteFileFlag = 0x20;
+
+    CXmlDocument() = default;
+
+    // Replaces the text and indexes its elements; all positions none. False (and nothing
+    // changes) while a streaming flag is set.
+    bool SetText(std::u16string text);
+    const std::u16string& GetText() const { return m_text; }
+
+    // Reads a whole file and decodes it by its byte-order mark, or else by the encoding its
+    // declaration names (UTF-8 when none). Does not parse; pass the text to SetText.
+    bool ReadFileText(const std::filesystem::path& path, std::u16string& text);
+    // Encodes the text as its declaration names (UTF-8 without mark when none) and writes it,
+    // creating or truncating the file.
+    bool WriteFileText(const std::filesystem::path& path, const std::u16string& text);
+
+    // Adds the empty element "<name/>" after the main position, or as the last child of the
+    // parent position when there is no main position, and makes it the main position.
+    bool AddElement(std::u16string_view name);
+    bool EnterElement();
+    bool LeaveElement();
+    // Looks forward among the siblings after the main position (from the first child of the
+    // parent position when there is none) for an element of exactly this name.
+    bool FindElement(std::u16string_view name);
+    // The unescaped value, or the empty text when the attribute or the main position is missing.
+    std::u16string GetAttribute(std::u16string_view name) const;
+    bool SetAttribute(std::u16string_view name, std::u16string_view value);
+    void ResetPosition();
+
+    // The tag name of the main position, empty when there is none.
+    std::u16string GetTagName() const;
+    // Findings of the last parse or file operation, as a row of empty elements such as
+    // <lone_end_tag offset="12" count="1"/>.
+    const std::u16string& GetResult() const { return m_result; }
+    int GetDocFlags() const { return m_flags; }
+    void SetDocFlags(int flags) { m_flags = flags; }
+
+private:
+    static constexpr int kNone = -1;
+
+    struct Element {
+        std::size_t start = 0;        // offset of "<"
+        std::size_t length = 0;       // start tag up to the end of the end tag
+        std::size_t startTagLen = 0;  // "<" up to and including ">"
+        std::size_t endTagLen = 0;    // 0 for an empty element and for one never ended
+        std::size_t nameLen = 0;
+        int parent = kNone;
+        int firstChild = kNone;
+        int lastChild = kNone;
+        int next = kNone;
+        int prev = kNone;
+        bool emptyTag = false;  // start tag ends in "/>"
+    };
+
+    struct AttributeSpan {
+        std::size_t nameEnd = 0;
+        std::size_t valueBegin = 0;
+        std::size_t valueEnd = 0;
+        char16_t quote = 0;  // 0 for an unquoted value
+        bool closed = false;
+        bool hasValue = false;
+    };
+
+    struct Finding {
+        const char* name;
+        std::size_t offset;
+        std::size_t count;
+    };
+
+    void Parse();
+    void Note(const char* name, std::size_t offset);
+    std::u16string_view Name(int id) const;
+    void LinkLast(int id, int parent);
+    void LinkAfter(int id, int sibling);
+    // Replaces text and keeps the index in step: elements starting at or after pos move,
+    // `container` and its ancestors grow or shrink.
+    void Splice(std::size_t pos, std::size_t removeLen, std::u16string_view insert, int container);
+    std::size_t AttributesEnd(int id) const;
+    bool FindAttribute(int id, std::u16string_view name, AttributeSpan& span) const;
+    std::size_t SkipLineEnd(std::size_t pos) const;
+
+    std::u16string m_text;
+    std::vector<Element> m_elements;
+    int m_topFirst = kNone;
+    int m_topLast = kNone;
+    // Largest start offset in the index: edits past it (the writer's usual case, appending in
+    // document order) need not look at any other element.
+    std::size_t m_lastStart = 0;
+    int m_parent = kNone;
+    int m_main = kNone;
+    int m_child = kNone;
+    std::vector<Finding> m_findings;
+    std::u16string m_result;
+    int m_flags = 0;
+};
+
+}  // namespace jq5m
