@@ -1,1 +1,317 @@
-// placeholder
+#include "shell/SkinnedDialog.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+namespace jq5m {
+
+namespace {
+
+const QColor kTextBoxText{255, 111, 0};
+
+// Within this many pixels of the right or bottom border a point counts as the border.
+constexpr int kEdgeWidth = 6;
+
+void ApplyTextBoxPalette(QWidget* box, const QBrush& background) {
+    QPalette palette = box->palette();
+    palette.setBrush(QPalette::Base, background);
+    palette.setBrush(QPalette::Window, background);
+    palette.setColor(QPalette::Text, kTextBoxText);
+    palette.setColor(QPalette::WindowText, kTextBoxText);
+    box->setPalette(palette);
+}
+
+}  // namespace
+
+HitArea EdgeHitArea(QPoint clientPos, QSize clientSize) {
+    const bool right = clientPos.x() > clientSize.width() - kEdgeWidth;
+    const bool bottom = clientPos.y() > clientSize.height() - kEdgeWidth;
+    if (right && bottom) return HitArea::BottomRightCorner;
+    if (right) return HitArea::RightEdge;
+    if (bottom) return HitArea::BottomEdge;
+    return HitArea::Caption;
+}
+
+void ApplyTextBoxLook(QLineEdit* box, const QBrush& background) {
+    // A read-only QLineEdit already draws no caret, so the palette is all it needs.
+    ApplyTextBoxPalette(box, background);
+}
+
+void ApplyTextBoxLook(QPlainTextEdit* box, const QBrush& background) {
+    ApplyTextBoxPalette(box, background);
+    if (box->isReadOnly()) box->setCursorWidth(0);
+}
+
+SkinnedDialog::SkinnedDialog(std::size_t itemCount, QColor key, SkinPictures initialPictures,
+                             SkinContext skinContext, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      items(itemCount),
+      colourKey(key),
+      pictures(initialPictures),
+      context(skinContext) {
+    // Hover follows the mouse without a button held.
+    setMouseTracking(true);
+    // The whole surface is repainted from the frame; an erase first would only flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+SkinnedDialog::~SkinnedDialog() = default;
+
+float SkinnedDialog::UiScale() const { return context.scale != nullptr ? *context.scale : 1.0f; }
+
+const std::string& SkinnedDialog::Language() const {
+    static const std::string none;
+    return context.language != nullptr ? *context.language : none;
+}
+
+void SkinnedDialog::SetPictures(SkinPictures newPictures) {
+    pictures = newPictures;
+    if (windowSetUp) UpdateWindowMask();
+    update();
+}
+
+QSize SkinnedDialog::ScaledSize() const {
+    if (pictures.background == nullptr) return {};
+    const float scale = UiScale();
+    return {static_cast<int>(static_cast<float>(pictures.background->width()) * scale),
+            static_cast<int>(static_cast<float>(pictures.background->height()) * scale)};
+}
+
+void SkinnedDialog::SetUpWindow() {
+    const QSize size = ScaledSize();
+    setFixedSize(size);
+
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect();
+        const int x = static_cast<int>((area.width() - size.width()) * 0.5);
+        const int y = static_cast<int>((area.height() - size.height()) * 0.5);
+        move(area.x() + x, area.y() + y);
+    } else {
+        const QRect ownerRect = owner->geometry();
+        QRect target(ownerRect.x() + (ownerRect.width() - size.width()) / 2,
+                     ownerRect.y() + (ownerRect.height() - size.height()) / 2, size.width(),
+                     size.height());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect work = screen->availableGeometry();
+            // Right and bottom first, so a dialog larger than the work area keeps its
+            // top-left corner (and its caption) reachable.
+            if (target.right() > work.right()) target.moveRight(work.right());
+            if (target.bottom() > work.bottom()) target.moveBottom(work.bottom());
+            if (target.left() < work.left()) target.moveLeft(work.left());
+            if (target.top() < work.top()) target.moveTop(work.top());
+        }
+        move(target.topLeft());
+    }
+
+    windowSetUp = true;
+    UpdateWindowMask();
+}
+
+QRegion SkinnedDialog::KeyColourMask() const {
+    if (pictures.background == nullptr || pictures.background->isNull()) return {};
+    // Compare against the stretched picture, as that is what the window shows: smoothing
+    // blends the key colour into its neighbours, and only exact key pixels are cut out.
+    const QImage shown = pictures.background->convertToFormat(QImage::Format_RGB32)
+                             .scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    // MaskInColor paints the key pixels with the image's "white" index, which a QBitmap
+    // reads as clear, so the region is everything else.
+    const QImage mask = shown.createMaskFromColor(colourKey.rgb(), Qt::MaskInColor);
+    return QRegion(QBitmap::fromImage(mask));
+}
+
+void SkinnedDialog::UpdateWindowMask() {
+    const QRegion region = KeyColourMask();
+    if (region.isEmpty())
+        clearMask();
+    else
+        setMask(region);
+}
+
+void SkinnedDialog::ScaleItemRects() {
+    const float scale = UiScale();
+    for (SkinItem& item : items) {
+        // Captions stay in picture coordinates: they are drawn into the unscaled frame.
+        if (!item.isText) item.rect = item.rect.Scaled(scale);
+    }
+}
+
+bool SkinnedDialog::IsLive(int index) const {
+    return items[static_cast<std::size_t>(index)].id > 0;
+}
+
+bool SkinnedDialog::ShowsPressed(int index) const {
+    const SkinItem& item = items[static_cast<std::size_t>(index)];
+    return item.active && !item.isText;
+}
+
+bool SkinnedDialog::ShowsHover(int index) const {
+    const SkinItem& item = items[static_cast<std::size_t>(index)];
+    return !item.isText && item.rect.Contains(mousePos);
+}
+
+QColor SkinnedDialog::CaptionColour(int index) const {
+    const SkinItem& item = items[static_cast<std::size_t>(index)];
+    return item.active ? item.activeTextColor : item.textColor;
+}
+
+void SkinnedDialog::DecorateItem(QPainter&, int) {}
+
+void SkinnedDialog::OnCommand(int, int) {}
+
+void SkinnedDialog::RepaintItem(const SkinRect& rect) {
+    // The stretched frame places a state copy up to one picture pixel away from the
+    // window rectangle, and smoothing reaches one pixel further.
+    const int margin = static_cast<int>(std::ceil(UiScale())) + 1;
+    update(rect.ToQRect().adjusted(-margin, -margin, margin, margin));
+}
+
+HitArea SkinnedDialog::HitTest(QPoint clientPos) {
+    mousePos = clientPos;
+    bool overItem = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SkinItem& item = items[i];
+        if (item.isText || !IsLive(static_cast<int>(i))) continue;
+        // Every item is visited, so overlapping items are hovered together.
+        if (item.rect.Contains(clientPos)) {
+            overItem = true;
+            if (!item.hover) {
+                item.hover = true;
+                RepaintItem(item.rect);
+            }
+        } else if (item.hover) {
+            item.hover = false;
+            RepaintItem(item.rect);
+        }
+    }
+    return overItem ? HitArea::Client : EdgeHitArea(clientPos, size());
+}
+
+int SkinnedDialog::ItemAt(QPoint clientPos) const {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SkinItem& item = items[i];
+        if (!item.isText && IsLive(static_cast<int>(i)) && item.rect.Contains(clientPos))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SkinnedDialog::DispatchClick(QPoint clientPos) {
+    const int index = ItemAt(clientPos);
+    if (index >= 0) OnCommand(items[static_cast<std::size_t>(index)].id, index);
+    update();
+}
+
+void SkinnedDialog::DrawCaption(QPainter& painter, const SkinItem& item) const {
+    // Scaled-text rows live in window coordinates like buttons; the frame is not.
+    const QRect box = item.isText ? item.rect.ToQRect() : item.rect.ToPicture(UiScale());
+    QString text = item.Label(Language());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const Qt::Alignment horizontal =
+        (item.textFormat & kTextCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    painter.save();
+    painter.setClipRect(box);
+    painter.setFont(context.resources != nullptr ? context.resources->Font(item.fontIndex)
+                                                 : QFont());
+    painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop), text);
+    painter.restore();
+}
+
+QImage SkinnedDialog::RenderFrame() {
+    PrepareFrame();
+    if (pictures.background == nullptr || pictures.background->isNull()) return {};
+
+    QImage frame(pictures.background->size(), QImage::Format_RGB32);
+    QPainter painter(&frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, *pictures.background);
+
+    const float scale = UiScale();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!IsLive(index)) continue;
+        const SkinItem& item = items[i];
+
+        if (!item.isText) {
+            const QImage* state = nullptr;
+            if (pictures.pressed != nullptr && ShowsPressed(index))
+                state = pictures.pressed;
+            else if (pictures.hover != nullptr && ShowsHover(index))
+                state = pictures.hover;
+            if (state != nullptr) {
+                const QRect source = item.rect.ToPicture(scale);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(source.topLeft(), *state, source);
+            }
+        }
+
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        DecorateItem(painter, index);
+
+        if ((item.isText || item.isScaledText) && item.visible) {
+            painter.setPen(CaptionColour(index));
+            DrawCaption(painter, item);
+        }
+    }
+    return frame;
+}
+
+void SkinnedDialog::paintEvent(QPaintEvent*) {
+    const QImage frame = RenderFrame();
+    if (frame.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), ScaledSize()), frame);
+}
+
+void SkinnedDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging && (event->buttons() & Qt::LeftButton) != 0) {
+        move(event->globalPosition().toPoint() - dragOffset);
+        return;
+    }
+    HitTest(event->position().toPoint());
+}
+
+void SkinnedDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    dragging = false;
+    moveStarted = false;
+    if (HitTest(event->position().toPoint()) == HitArea::Client) return;
+
+    // The background is the title bar: pressing anywhere that is not an item moves the window.
+    moveStarted = true;
+    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) return;
+    dragging = true;
+    dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void SkinnedDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    dragging = false;
+    // A release that ends a move is not a click, wherever the window now lies.
+    if (moveStarted) {
+        moveStarted = false;
+        return;
+    }
+    DispatchClick(event->position().toPoint());
+}
+
+}  // namespace jq5m

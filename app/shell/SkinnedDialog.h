@@ -1,1 +1,139 @@
-// placeholder
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "shell/SharedResources.h"
+#include "shell/SkinItem.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPainter;
+
+namespace jq5m {
+
+// What a dialog reads from the configuration model while it runs. Pointers, not copies:
+// the scale is set by the main window after the dialogs' contexts exist, and the language
+// changes while windows are open.
+struct SkinContext {
+    const float* scale = nullptr;
+    const std::string* language = nullptr;
+    const SharedResources* resources = nullptr;
+};
+
+// The background and the two state pictures of a dialog, all of one size. Borrowed.
+struct SkinPictures {
+    const QImage* background = nullptr;
+    const QImage* hover = nullptr;
+    const QImage* pressed = nullptr;  // some dialogs have no pressed state
+};
+
+enum class HitArea { Client, Caption, RightEdge, BottomEdge, BottomRightCorner };
+
+// Answer for a point over no item: near the right or bottom border an edge, elsewhere the
+// caption, which is what lets the user drag the window by its background.
+HitArea EdgeHitArea(QPoint clientPos, QSize clientSize);
+
+// Text boxes on a skin share one look: orange on near-black. Read-only boxes show no caret,
+// since they only ever display information.
+void ApplyTextBoxLook(QLineEdit* box, const QBrush& background);
+void ApplyTextBoxLook(QPlainTextEdit* box, const QBrush& background);
+
+// A frameless window whose surface is one picture and whose buttons are rectangles on it.
+// Derived dialogs fill the items, call SetUpWindow() and, when their items are filled,
+// ScaleItemRects(); clicks arrive in OnCommand().
+class SkinnedDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    SkinnedDialog(std::size_t itemCount, QColor colourKey, SkinPictures pictures,
+                  SkinContext context, QWidget* parent = nullptr);
+    ~SkinnedDialog() override;
+
+    std::vector<SkinItem>& Items() { return items; }
+    const std::vector<SkinItem>& Items() const { return items; }
+
+    float UiScale() const;
+    const std::string& Language() const;
+    const SharedResources* Resources() const { return context.resources; }
+    QPoint MousePos() const { return mousePos; }
+    QColor ColourKey() const { return colourKey; }
+
+    // Switches to another set of pictures of the same size (the key editor's pages).
+    void SetPictures(SkinPictures newPictures);
+    const SkinPictures& Pictures() const { return pictures; }
+
+    // Sizes the window to the scaled background, places it (centred on the screen, or
+    // centred over the owner and kept on its screen) and masks out the colour key.
+    void SetUpWindow();
+    void UpdateWindowMask();
+
+    // Converts every non-caption rectangle from picture to window coordinates, once,
+    // at the end of a dialog's initialisation.
+    void ScaleItemRects();
+
+    // Runs on every mouse move: records mousePos, updates hover flags (repainting only
+    // items whose flag changed) and says what the point is over.
+    virtual HitArea HitTest(QPoint clientPos);
+
+    // Index of the item a click at clientPos goes to, or -1.
+    virtual int ItemAt(QPoint clientPos) const;
+
+    // Left-button release: runs the command of the item under the point, then repaints.
+    void DispatchClick(QPoint clientPos);
+
+    // The picture-resolution image that paintEvent stretches onto the window.
+    QImage RenderFrame();
+
+    // The mask that SetUpWindow() applies: everything but the colour-key pixels of the
+    // background stretched to the window size.
+    QRegion KeyColourMask() const;
+
+  protected:
+    // id is the item's id, itemIndex its place in the array.
+    virtual void OnCommand(int id, int itemIndex);
+
+    // Whether an item takes part in hit testing, clicks and drawing at all.
+    virtual bool IsLive(int index) const;
+    virtual bool ShowsPressed(int index) const;
+    virtual bool ShowsHover(int index) const;
+    virtual QColor CaptionColour(int index) const;
+
+    // Called before anything is drawn, e.g. to mark items from the model.
+    virtual void PrepareFrame() {}
+    // Drawn after the item's state copy and before its caption, in picture coordinates.
+    virtual void DecorateItem(QPainter& painter, int index);
+
+    void RepaintItem(const SkinRect& rect);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void DrawCaption(QPainter& painter, const SkinItem& item) const;
+    QSize ScaledSize() const;
+
+    std::vector<SkinItem> items;
+    QColor colourKey;
+    SkinPictures pictures;
+    SkinContext context;
+    QPoint mousePos{-1, -1};
+    bool windowSetUp = false;
+
+    // Manual dragging where the platform cannot move the window for us.
+    bool dragging = false;
+    // A release that follows a move is not a click. Reset on every press, because a
+    // system move may swallow the release.
+    bool moveStarted = false;
+    QPoint dragOffset;
+};
+
+}  // namespace jq5m
