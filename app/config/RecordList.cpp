@@ -12,7 +12,7 @@ namespace jq5m {
 namespace {
 
 // The "List" attributes in the order they are written.
-constexpr std::u16string_view kListAttributes[] = {u"SizeOfView", u"ViewStartAt", u"CursorPos",
+constexpr std::u16string_view kListAttributes[] = {u"SizeOfView", u"ViewStartAt",    u"CursorPos",
                                                    u"Cycles",     u"IsAutoInterval", u"Delay",
                                                    u"PlayMode"};
 constexpr std::size_t kListAttributeCount = std::size(kListAttributes);

@@ -12,7 +12,7 @@ class CXmlDocument;
 // list that shows it and the playback fields of a macro or emulation. Operations taking a view
 // index work on the absolute position ViewStartAt + view index. Copies are deep.
 class CRecordList {
-public:
+  public:
     // Load skips an "x" whose "ID" is negative or above this: far beyond the longest real list
     // (a macro holds at most 1600 items), so a damaged ID cannot blow a list up.
     static constexpr int kMaxItemId = 65535;
@@ -63,7 +63,7 @@ public:
     int Delay = 30;
     int PlayMode = 0;
 
-private:
+  private:
     CRecordList NewChild() const;
     bool Inside(long long position) const { return position >= 0 && position < Count(); }
     void LoadNested(CXmlDocument& doc, int depth, int& unnamedBudget);

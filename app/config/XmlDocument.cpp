@@ -47,12 +47,23 @@ std::u16string Escape(std::u16string_view value) {
     out.reserve(value.size());
     for (char16_t c : value) {
         switch (c) {
-            case u'&': out += u"&amp;"; break;
-            case u'<': out += u"&lt;"; break;
-            case u'>': out += u"&gt;"; break;
-            case u'"': out += u"&quot;"; break;
-            case u'\'': out += u"&apos;"; break;
-            default: out.push_back(c);
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            case u'"':
+                out += u"&quot;";
+                break;
+            case u'\'':
+                out += u"&apos;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -126,10 +137,14 @@ enum class Encoding { Utf8, Utf16Le, Utf16Be, Latin1 };
 
 const char* EncodingName(Encoding e) {
     switch (e) {
-        case Encoding::Utf16Le: return "UTF-16LE";
-        case Encoding::Utf16Be: return "UTF-16BE";
-        case Encoding::Latin1: return "ISO-8859-1";
-        case Encoding::Utf8: break;
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Latin1:
+            return "ISO-8859-1";
+        case Encoding::Utf8:
+            break;
     }
     return "UTF-8";
 }
@@ -137,13 +152,20 @@ const char* EncodingName(Encoding e) {
 // Encodings other than these are read and written as UTF-8.
 bool ClassifyEncoding(const std::string& declared, Encoding& e) {
     static constexpr std::pair<std::string_view, Encoding> kNames[] = {
-        {"", Encoding::Utf8},           {"UTF-8", Encoding::Utf8},
-        {"UTF8", Encoding::Utf8},       {"UTF-16", Encoding::Utf16Le},
-        {"UTF16", Encoding::Utf16Le},   {"UTF-16LE", Encoding::Utf16Le},
-        {"UTF16LE", Encoding::Utf16Le}, {"UCS-2", Encoding::Utf16Le},
-        {"UTF-16BE", Encoding::Utf16Be}, {"UTF16BE", Encoding::Utf16Be},
-        {"ISO-8859-1", Encoding::Latin1}, {"ISO8859-1", Encoding::Latin1},
-        {"LATIN1", Encoding::Latin1},   {"US-ASCII", Encoding::Latin1},
+        {"", Encoding::Utf8},
+        {"UTF-8", Encoding::Utf8},
+        {"UTF8", Encoding::Utf8},
+        {"UTF-16", Encoding::Utf16Le},
+        {"UTF16", Encoding::Utf16Le},
+        {"UTF-16LE", Encoding::Utf16Le},
+        {"UTF16LE", Encoding::Utf16Le},
+        {"UCS-2", Encoding::Utf16Le},
+        {"UTF-16BE", Encoding::Utf16Be},
+        {"UTF16BE", Encoding::Utf16Be},
+        {"ISO-8859-1", Encoding::Latin1},
+        {"ISO8859-1", Encoding::Latin1},
+        {"LATIN1", Encoding::Latin1},
+        {"US-ASCII", Encoding::Latin1},
         {"ASCII", Encoding::Latin1}};
     for (const auto& [name, encoding] : kNames) {
         if (declared == name) {
@@ -249,8 +271,8 @@ void DecodeUtf16(const unsigned char* s, std::size_t n, bool bigEndian, std::u16
     out.reserve(out.size() + n / 2 + 1);
     for (std::size_t i = 0; i + 1 < n; i += 2) {
         const unsigned first = s[i], second = s[i + 1];
-        out.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second
-                                                      : (second << 8) | first));
+        out.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
     }
     if (n % 2 != 0) {
         out.push_back(u'\uFFFD');
@@ -265,14 +287,12 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
         if (!text.empty() && text[0] == u'\uFEFF') text.remove_prefix(1);
         out.reserve(2 * text.size() + 2);
         const bool be = e == Encoding::Utf16Be;
-        for (unsigned c : std::u16string_view(u"\uFEFF")) {
+        auto unit = [&](unsigned c) {
             put(be ? c >> 8 : c);
             put(be ? c : c >> 8);
-        }
-        for (unsigned c : text) {
-            put(be ? c >> 8 : c);
-            put(be ? c : c >> 8);
-        }
+        };
+        unit(0xFEFF);  // UTF-16 files always carry their mark
+        for (char16_t c : text) unit(c);
         return out;
     }
     if (e == Encoding::Latin1) {
@@ -345,7 +365,8 @@ int ParseLeadingInt(std::u16string_view text) {
     long long value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + (text[i] - u'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;
@@ -381,8 +402,10 @@ std::u16string_view CXmlDocument::Name(int id) const {
 void CXmlDocument::LinkLast(int id, int parent) {
     Element& e = m_elements[static_cast<std::size_t>(id)];
     e.parent = parent;
-    int& first = parent == kNone ? m_topFirst : m_elements[static_cast<std::size_t>(parent)].firstChild;
-    int& last = parent == kNone ? m_topLast : m_elements[static_cast<std::size_t>(parent)].lastChild;
+    int& first =
+        parent == kNone ? m_topFirst : m_elements[static_cast<std::size_t>(parent)].firstChild;
+    int& last =
+        parent == kNone ? m_topLast : m_elements[static_cast<std::size_t>(parent)].lastChild;
     e.prev = last;
     e.next = kNone;
     if (last == kNone) {
@@ -400,7 +423,8 @@ void CXmlDocument::LinkAfter(int id, int sibling) {
     e.prev = sibling;
     e.next = s.next;
     if (s.next == kNone) {
-        (s.parent == kNone ? m_topLast : m_elements[static_cast<std::size_t>(s.parent)].lastChild) = id;
+        (s.parent == kNone ? m_topLast : m_elements[static_cast<std::size_t>(s.parent)].lastChild) =
+            id;
     } else {
         m_elements[static_cast<std::size_t>(s.next)].prev = id;
     }
@@ -468,7 +492,8 @@ void CXmlDocument::Parse() {
                 Note("lone_end_tag", lt);
             } else {
                 while (Name(open.back()) != name) {
-                    Note("unended_start_tag", m_elements[static_cast<std::size_t>(open.back())].start);
+                    Note("unended_start_tag",
+                         m_elements[static_cast<std::size_t>(open.back())].start);
                     closeTop(lt, 0);
                 }
                 closeTop(p + 1, p + 1 - lt);
@@ -586,7 +611,8 @@ void CXmlDocument::Parse() {
     if (m_elements.empty() && !t.empty()) Note("no_root_element", 0);
 
     for (const Finding& f : m_findings) {
-        AppendResult(m_result, f.name, {{"offset", SizeText(f.offset)}, {"count", SizeText(f.count)}});
+        AppendResult(m_result, f.name,
+                     {{"offset", SizeText(f.offset)}, {"count", SizeText(f.count)}});
     }
 }
 
@@ -787,9 +813,9 @@ bool CXmlDocument::AddElement(std::u16string_view name) {
         parent = kNone;
         after = m_topLast;
         const std::size_t pos =
-            after == kNone ? m_text.size()
-                           : SkipLineEnd(element(m_elements, after).start +
-                                         element(m_elements, after).length);
+            after == kNone
+                ? m_text.size()
+                : SkipLineEnd(element(m_elements, after).start + element(m_elements, after).length);
         const std::u16string insert = onOwnLine(pos);
         Splice(pos, 0, insert, kNone);
         start = pos + insert.size() - tag.size() - 2;
@@ -871,13 +897,19 @@ bool CXmlDocument::ReadFileText(const std::filesystem::path& path, std::u16strin
     std::u16string out;
     std::size_t losses = 0;
     switch (encoding) {
-        case Encoding::Utf8: DecodeUtf8(s + skip, n - skip, out, losses); break;
-        case Encoding::Utf16Le: DecodeUtf16(s + skip, n - skip, false, out, losses); break;
+        case Encoding::Utf8:
+            DecodeUtf8(s + skip, n - skip, out, losses);
+            break;
+        case Encoding::Utf16Le:
+            DecodeUtf16(s + skip, n - skip, false, out, losses);
+            break;
         case Encoding::Utf16Be:
             DecodeUtf16(s + skip, n - skip, true, out, losses);
             AppendResult(m_result, "endian_swap");
             break;
-        case Encoding::Latin1: out.assign(s, s + n); break;
+        case Encoding::Latin1:
+            out.assign(s, s + n);
+            break;
     }
     AppendResult(m_result, "converted_from", {{"encoding", Widen(EncodingName(encoding))}});
     if (losses != 0) AppendResult(m_result, "conversion_loss", {{"count", SizeText(losses)}});
@@ -893,8 +925,7 @@ bool CXmlDocument::ReadFileText(const std::filesystem::path& path, std::u16strin
 bool CXmlDocument::WriteFileText(const std::filesystem::path& path, const std::u16string& text) {
     m_result.clear();
     std::u16string_view view(text);
-    const std::u16string_view body =
-        !view.empty() && view[0] == u'\uFEFF' ? view.substr(1) : view;
+    const std::u16string_view body = !view.empty() && view[0] == u'\uFEFF' ? view.substr(1) : view;
     Encoding encoding;
     const std::string declared =
         DeclaredEncoding(body.size(), [body](std::size_t i) -> unsigned long { return body[i]; });

@@ -19,7 +19,7 @@ std::u16string FormatInt(int value);
 // and sets attributes and adds elements; the text is edited in place so that it always is the
 // document as it will be written.
 class CXmlDocument {
-public:
+  public:
     // Reserved for streaming file modes; while either is set, SetText refuses.
     static constexpr int kReadFileFlag = 0x10;
     static constexpr int kWriteFileFlag = 0x20;
@@ -59,7 +59,7 @@ public:
     int GetDocFlags() const { return m_flags; }
     void SetDocFlags(int flags) { m_flags = flags; }
 
-private:
+  private:
     static constexpr int kNone = -1;
 
     struct Element {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -69,7 +70,8 @@ inline ::testing::AssertionResult SameReports(const std::vector<Report>& actual,
     for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
         if (actual[i] != expected[i]) {
             return ::testing::AssertionFailure()
-                   << "report " << i << " differs\n  actual:   " << Hex(actual[i].data(), actual[i].size())
+                   << "report " << i
+                   << " differs\n  actual:   " << Hex(actual[i].data(), actual[i].size())
                    << "\n  expected: " << Hex(expected[i].data(), expected[i].size());
         }
     }
@@ -97,13 +99,13 @@ inline std::ostream& operator<<(std::ostream& out, const Post& post) {
 
 // Installs a poster that records every delivered message and registers one window with it.
 class PostRecorder {
-public:
+  public:
     PostRecorder() {
-        tarn::SetMessagePoster([this](void* receiver, unsigned message, std::uintptr_t wParam,
-                                      std::intptr_t lParam) {
-            std::lock_guard lock(mutex_);
-            posts_.push_back({receiver, message, wParam, lParam});
-        });
+        tarn::SetMessagePoster(
+            [this](void* receiver, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+                std::lock_guard lock(mutex_);
+                posts_.push_back({receiver, message, wParam, lParam});
+            });
         window_ = tarn::RegisterWindow(this);
     }
     ~PostRecorder() {
@@ -125,11 +127,12 @@ public:
     // The posts a sequence should make to this window for the given progress steps.
     std::vector<Post> ProgressPosts(const std::vector<int>& steps) {
         std::vector<Post> posts;
-        for (const int s : steps) posts.push_back({this, kProgressMessage, static_cast<std::uintptr_t>(s), 0});
+        for (const int s : steps)
+            posts.push_back({this, kProgressMessage, static_cast<std::uintptr_t>(s), 0});
         return posts;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Post> posts_;
     tarn::WindowHandle window_ = nullptr;
@@ -149,7 +152,8 @@ inline std::vector<std::int32_t> Codes(int n, int first = 4) {
     return codes;
 }
 
-inline std::unique_ptr<tarn::CNormalKeyDefine> Normal(int layer, int key, std::vector<std::int32_t> codes) {
+inline std::unique_ptr<tarn::CNormalKeyDefine> Normal(int layer, int key,
+                                                      std::vector<std::int32_t> codes) {
     auto def = std::make_unique<tarn::CNormalKeyDefine>(key, layer);
     def->codes = std::move(codes);
     return def;
@@ -200,7 +204,8 @@ inline std::string Describe(const tarn::CKeyDefine* def) {
         out << " delay " << continuous->delay;
         list("codes", continuous->codes);
     } else if (const auto* macro = dynamic_cast<const tarn::CMacroKeyDefine*>(def)) {
-        out << " cycles " << macro->cycles << " hasDelays " << macro->hasDelays << " delay " << macro->delay;
+        out << " cycles " << macro->cycles << " hasDelays " << macro->hasDelays << " delay "
+            << macro->delay;
         list("codes", macro->codes);
         list("delays", macro->delays);
     } else {
@@ -228,9 +233,47 @@ inline std::unique_ptr<tarn::CKeyDefine> AsReadBack(const tarn::CKeyDefine& def)
     if (const auto* continuous = dynamic_cast<const tarn::CContinousKeyDefine*>(&def)) {
         return std::make_unique<tarn::CContinousKeyDefine>(*continuous);
     }
-    auto macro = std::make_unique<tarn::CMacroKeyDefine>(dynamic_cast<const tarn::CMacroKeyDefine&>(def));
+    auto macro =
+        std::make_unique<tarn::CMacroKeyDefine>(dynamic_cast<const tarn::CMacroKeyDefine&>(def));
     if (macro->hasDelays && !macro->delays.empty()) macro->delays.back() = 0;
     return macro;
+}
+
+// The 64-byte chunks of a definition, as the keyboard would send them back.
+inline std::vector<Payload> Chunks(const tarn::CKeyDefine& def) {
+    const auto bytes = Encoded(def);
+    std::vector<Payload> chunks(bytes.size() / 64);
+    for (std::size_t j = 0; j < chunks.size(); ++j) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(64 * j), 64, chunks[j].begin());
+    }
+    return chunks;
+}
+
+inline Payload KeyEndPayload() {
+    Payload end;
+    end.fill(0xF6);
+    return end;
+}
+
+// Names every slot whose content differs from `expected` (a description per slot).
+inline ::testing::AssertionResult SameSlots(const tarn::CTarn& board,
+                                            const std::vector<std::string>& expected) {
+    std::ostringstream differences;
+    for (int s = 0; s < 252; ++s) {
+        const auto actual = Describe(board.slots[s].get());
+        if (actual != expected[s]) {
+            differences << "\nslot " << s << "\n  actual:   " << actual
+                        << "\n  expected: " << expected[s];
+        }
+    }
+    if (differences.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences.str();
+}
+
+inline std::vector<std::string> DescribeSlots(const tarn::CTarn& board) {
+    std::vector<std::string> described;
+    for (const auto& def : board.slots) described.push_back(Describe(def.get()));
+    return described;
 }
 
 // ---------------------------------------------------------------- fixture
@@ -238,7 +281,7 @@ inline std::unique_ptr<tarn::CKeyDefine> AsReadBack(const tarn::CKeyDefine& def)
 // One emulated model-1 keyboard on a fresh bus, opened through discovery, and a keyboard
 // object on the heap so that the sanitizer sees any write past its tables.
 class EmulatedKeyboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         keyboard = tarn::emulator::UseEmulatedKeyboard(1);
         device = tarn::OpenKeyboardDevice();

@@ -56,21 +56,30 @@ TEST(KeyDefineEncode, SingleChunkRecordsHaveTheirExactBytes) {
     const std::vector<SingleChunkCase> cases = {
         {"type 0 without codes is the empty-key record", [] { return Normal(1, 7, {}); },
          Chunk({0x00, 0xF0, 0x01, 0x07, 0x00, 0x00}), true},
-        {"type 0 sends the low byte of each code", [] { return Normal(2, 5, {0x04, 0x1234, 0xFF}); },
+        {"type 0 sends the low byte of each code",
+         [] {
+             return Normal(2, 5, {0x04, 0x1234, 0xFF});
+         },
          Chunk({0x00, 0xF0, 0x02, 0x05, 0x00, 0x03}, {0x04, 0x34, 0xFF}), true},
         {"type 0 with 58 codes fills the chunk", [&] { return Normal(3, 84, First(codes60, 58)); },
          Chunk({0x00, 0xF0, 0x03, 0x54, 0x00, 58}, First(codes60, 58)), true},
         {"type 0 beyond 58 codes is clipped", [&] { return Normal(3, 84, codes60); },
          Chunk({0x00, 0xF0, 0x03, 0x54, 0x00, 58}, First(codes60, 58)), true},
-        {"type 1 with three codes and delay 500", [] { return Continuous(1, 2, 500, {0x29, 0x2A, 0x2B}); },
+        {"type 1 with three codes and delay 500",
+         [] {
+             return Continuous(1, 2, 500, {0x29, 0x2A, 0x2B});
+         },
          Chunk({0x00, 0xF0, 0x01, 0x02, 0x01, 0x01, 0xF4, 0x03}, {0x29, 0x2A, 0x2B}), true},
-        {"type 1 sends the low 16 bits of the delay", [] { return Continuous(2, 1, 0x12345, {0x1FF}); },
+        {"type 1 sends the low 16 bits of the delay",
+         [] { return Continuous(2, 1, 0x12345, {0x1FF}); },
          Chunk({0x00, 0xF0, 0x02, 0x01, 0x01, 0x23, 0x45, 0x01}, {0xFF}), true},
-        {"type 1 without codes writes neither delay nor count", [] { return Continuous(1, 9, 500, {}); },
-         Chunk({0x00, 0xF0, 0x01, 0x09, 0x01}), false},
-        {"type 1 with 56 codes fills the chunk", [&] { return Continuous(1, 3, 7, First(codes60, 56)); },
+        {"type 1 without codes writes neither delay nor count",
+         [] { return Continuous(1, 9, 500, {}); }, Chunk({0x00, 0xF0, 0x01, 0x09, 0x01}), false},
+        {"type 1 with 56 codes fills the chunk",
+         [&] { return Continuous(1, 3, 7, First(codes60, 56)); },
          Chunk({0x00, 0xF0, 0x01, 0x03, 0x01, 0x00, 0x07, 56}, First(codes60, 56)), true},
-        {"type 1 beyond 56 codes is clipped", [&] { return Continuous(1, 3, 7, First(codes60, 57)); },
+        {"type 1 beyond 56 codes is clipped",
+         [&] { return Continuous(1, 3, 7, First(codes60, 57)); },
          Chunk({0x00, 0xF0, 0x01, 0x03, 0x01, 0x00, 0x07, 56}, First(codes60, 56)), true},
     };
     for (const auto& c : cases) {
@@ -97,12 +106,22 @@ TEST(KeyDefineEncode, MacrosAreCutInto53ByteChunksUnderOneHeader) {
     const auto delays = Delays(14, 250);
     // Layer 2, key 5, type 3 (play mode 1), 2 cycles, common delay 0x0102.
     const auto head = [](int hasDelays, int payloadLength) {
-        return Bytes{0x00, 0xF0, 0x02, 0x05, 0x03, 0x02, static_cast<std::uint8_t>(hasDelays), 0x01, 0x02,
-                     static_cast<std::uint8_t>(payloadLength >> 8), static_cast<std::uint8_t>(payloadLength)};
+        return Bytes{0x00,
+                     0xF0,
+                     0x02,
+                     0x05,
+                     0x03,
+                     0x02,
+                     static_cast<std::uint8_t>(hasDelays),
+                     0x01,
+                     0x02,
+                     static_cast<std::uint8_t>(payloadLength >> 8),
+                     static_cast<std::uint8_t>(payloadLength)};
     };
     const auto delayPayload = DelayPayload(First(codes, 14), delays);
     const std::vector<MacroCase> cases = {
-        {"53 plain events fit one chunk", [&] { return Macro(2, 5, 1, First(codes, 53), {}, 2, 0x0102); },
+        {"53 plain events fit one chunk",
+         [&] { return Macro(2, 5, 1, First(codes, 53), {}, 2, 0x0102); },
          Chunk(head(0, 53), First(codes, 53))},
         {"54 plain events need a second chunk holding one byte",
          [&] { return Macro(2, 5, 1, First(codes, 54), {}, 2, 0x0102); },
@@ -150,7 +169,8 @@ TEST(KeyDefineEncode, MacroPayloadIsClippedTo65535Bytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto codes = Codes(c.events);
-        const auto def = Macro(1, 1, 0, codes, c.withDelays ? Delays(c.events) : std::vector<std::int32_t>{});
+        const auto def =
+            Macro(1, 1, 0, codes, c.withDelays ? Delays(c.events) : std::vector<std::int32_t>{});
         const auto bytes = Encoded(*def);
         const std::size_t chunks = (static_cast<std::size_t>(c.payloadLength) + 52) / 53;
         ASSERT_EQ(bytes.size(), 64 * chunks);
@@ -162,7 +182,8 @@ TEST(KeyDefineEncode, MacroPayloadIsClippedTo65535Bytes) {
         // The remainder of the last chunk sits right after its header and nothing follows it.
         const std::size_t rest = static_cast<std::size_t>(c.payloadLength) - 53 * (chunks - 1);
         const auto* last = bytes.data() + 64 * (chunks - 1);
-        const std::size_t lastEvent = c.withDelays ? (c.payloadLength / 4 - 1) : (c.payloadLength - 1);
+        const std::size_t lastEvent =
+            c.withDelays ? (c.payloadLength / 4 - 1) : (c.payloadLength - 1);
         EXPECT_EQ(last[11 + rest - (c.withDelays ? 4 : 1)], codes[lastEvent] & 0xFF);
         for (std::size_t i = 11 + rest; i < 64; ++i) ASSERT_EQ(last[i], 0) << "byte " << i;
     }
@@ -170,12 +191,26 @@ TEST(KeyDefineEncode, MacroPayloadIsClippedTo65535Bytes) {
 
 // ---------------------------------------------------------------- decoding
 
-std::unique_ptr<CKeyDefine> SameKind(const CKeyDefine& def) {
-    switch (def.type) {
-        case 0: return std::make_unique<CNormalKeyDefine>(def.key, def.layer);
-        case 1: return std::make_unique<CContinousKeyDefine>(def.key, def.layer);
-        default: return std::make_unique<CMacroKeyDefine>(def.key, def.layer, def.type);
+std::unique_ptr<CKeyDefine> NewDefinition(int key, int layer, int type) {
+    switch (type) {
+        case 0:
+            return std::make_unique<CNormalKeyDefine>(key, layer);
+        case 1:
+            return std::make_unique<CContinousKeyDefine>(key, layer);
+        default:
+            return std::make_unique<CMacroKeyDefine>(key, layer, type);
     }
+}
+
+std::unique_ptr<CKeyDefine> SameKind(const CKeyDefine& def) {
+    return NewDefinition(def.key, def.layer, def.type);
+}
+
+const std::vector<std::int32_t>& CodesOf(const CKeyDefine& def) {
+    if (const auto* normal = dynamic_cast<const CNormalKeyDefine*>(&def)) return normal->codes;
+    if (const auto* continuous = dynamic_cast<const CContinousKeyDefine*>(&def))
+        return continuous->codes;
+    return dynamic_cast<const CMacroKeyDefine&>(def).codes;
 }
 
 TEST(KeyDefineDecode, EncodedRecordsDecodeToTheSameFields) {
@@ -214,14 +249,17 @@ TEST(KeyDefineDecode, MacroWithDelaysFromKnownBytes) {
         {"three events, last delay dropped",
          Chunk({0x00, 0xF0, 0x01, 0x01, 0x02, 0x05, 0x01, 0x01, 0xF4, 0x00, 0x0C},
                {0x0A, 0x00, 0x00, 0x64, 0x0B, 0x77, 0x00, 0xC8, 0x0C, 0x12, 0xFF, 0xFF}),
-         {0x0A, 0x0B, 0x0C}, {100, 200, 0}},
+         {0x0A, 0x0B, 0x0C},
+         {100, 200, 0}},
         {"a partial last event counts as one",
          Chunk({0x00, 0xF0, 0x01, 0x01, 0x02, 0x05, 0x01, 0x01, 0xF4, 0x00, 0x06},
                {0x0A, 0xC8, 0x01, 0x02, 0x0B, 0xC8, 0x33}),
-         {0x0A, 0x0B}, {0x0102, 0}},
+         {0x0A, 0x0B},
+         {0x0102, 0}},
         {"an empty payload is still one event",
          Chunk({0x00, 0xF0, 0x01, 0x01, 0x02, 0x05, 0x01, 0x01, 0xF4, 0x00, 0x00}, {0x2C}),
-         {0x2C}, {0}},
+         {0x2C},
+         {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +285,8 @@ TEST(KeyDefineDecode, HostileCountsNeverReadPastTheChunks) {
     const auto taken = [](const Bytes& bytes, std::size_t from, std::size_t n) {
         std::vector<std::int32_t> values;
         for (std::size_t j = 0; j + 64 <= bytes.size(); j += 64) {
-            for (std::size_t i = from; i < 64 && values.size() < n; ++i) values.push_back(bytes[j + i]);
+            for (std::size_t i = from; i < 64 && values.size() < n; ++i)
+                values.push_back(bytes[j + i]);
         }
         return values;
     };
@@ -269,23 +308,18 @@ TEST(KeyDefineDecode, HostileCountsNeverReadPastTheChunks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto def = SameKind(CNormalKeyDefine(1, 1));
-        if (c.type == 1) def = std::make_unique<CContinousKeyDefine>(1, 1);
-        if (c.type >= 2) def = std::make_unique<CMacroKeyDefine>(1, 1, c.type);
+        const auto def = NewDefinition(1, 1, c.type);
         // The buffer is exactly as long as the chunks, so any read past them is caught.
         EXPECT_TRUE(def->Decode(c.bytes.data(), 64, static_cast<int>(c.bytes.size())));
-        std::vector<std::int32_t> codes;
-        if (c.type == 0) codes = dynamic_cast<CNormalKeyDefine&>(*def).codes;
-        if (c.type == 1) codes = dynamic_cast<CContinousKeyDefine&>(*def).codes;
-        if (c.type >= 2) codes = dynamic_cast<CMacroKeyDefine&>(*def).codes;
+        const auto& codes = CodesOf(*def);
         ASSERT_EQ(codes.size(), c.expectedEvents);
-        if (c.type == 0) EXPECT_EQ(codes, taken(c.bytes, 6, 58));
-        if (c.type == 1) EXPECT_EQ(codes, taken(c.bytes, 8, 56));
-        if (c.type == 2 || c.type == 3) EXPECT_EQ(codes, taken(c.bytes, 11, c.expectedEvents));
+        const std::size_t firstCode = c.type == 0 ? 6 : c.type == 1 ? 8 : 11;
         if (c.type == 4) {
-            const auto payload = taken(c.bytes, 11, 53);
-            EXPECT_EQ(codes.back(), payload[52]);
+            // Four bytes per event: the last code is the last byte the chunk holds.
+            EXPECT_EQ(codes.back(), c.bytes[63]);
             EXPECT_EQ(dynamic_cast<CMacroKeyDefine&>(*def).delays.back(), 0);
+        } else {
+            EXPECT_EQ(codes, taken(c.bytes, firstCode, c.expectedEvents));
         }
     }
 }

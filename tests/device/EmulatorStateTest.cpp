@@ -1,0 +1,133 @@
+// The emulated keyboard remembers what was written across "restarts" through its state file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DeviceTestSupport.h"
+
+namespace {
+
+using namespace devtest;
+using tarn::emulator::KeyboardEmulator;
+
+// A state file path of this test alone, removed afterwards.
+class EmulatorStateTest : public EmulatedKeyboardTest {
+  protected:
+    void SetUp() override {
+        EmulatedKeyboardTest::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = (std::filesystem::path(::testing::TempDir()) /
+                (std::string("jq5m-") + info->name() + "-" + std::to_string(::getpid()) + ".state"))
+                   .string();
+        std::filesystem::remove(path);
+    }
+    void TearDown() override {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".tmp");
+        EmulatedKeyboardTest::TearDown();
+    }
+
+    // Writes a few keys of each kind and a light pattern through the normal sequences.
+    void WriteSomething() {
+        board->slots[Slot(1, 1)] = Normal(1, 1, {0x04, 0x05});
+        board->slots[Slot(1, 2)] = Continuous(1, 2, 300, {0x29});
+        board->slots[Slot(2, 5)] = Macro(2, 5, 1, Codes(60), {}, 2, 40);
+        board->slots[Slot(3, 84)] = Macro(3, 84, 2, Codes(30), Delays(30), 1, 0);
+        ASSERT_TRUE(board->WriteKeyDefinitions(nullptr));
+        std::array<int, 252> values{};
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i * 3 % 256);
+        ASSERT_TRUE(board->WriteLightArea(values.data()));
+    }
+
+    // Opens `emulator` as the only keyboard and reads keys and light back into a new object.
+    std::unique_ptr<tarn::CTarn> ReadFrom(const std::shared_ptr<KeyboardEmulator>& emulator) {
+        tarn::emulator::UseEmulatedBus()->AddKeyboard(emulator);
+        readDevice = tarn::OpenKeyboardDevice();
+        auto fresh = std::make_unique<tarn::CTarn>(readDevice.get());
+        EXPECT_TRUE(fresh->ReadKeyDefinitions(nullptr));
+        EXPECT_TRUE(fresh->ReadLightArea());
+        return fresh;
+    }
+
+    void ExpectSameAsWritten(const tarn::CTarn& fresh) {
+        for (int s = 0; s < 252; ++s) {
+            const auto* written = board->slots[s].get();
+            const auto expected = written ? Describe(AsReadBack(*written).get())
+                                          : Describe(Normal(s / 84 + 1, s % 84 + 1, {}).get());
+            EXPECT_EQ(Describe(fresh.slots[s].get()), expected) << "slot " << s;
+        }
+        EXPECT_EQ(fresh.lightArea, board->lightArea);
+    }
+
+    std::string path;
+    std::unique_ptr<tarn::CTarnUtil> readDevice;
+};
+
+TEST_F(EmulatorStateTest, SavedStateLoadsIntoANewKeyboard) {
+    WriteSomething();
+    std::array<std::uint32_t, 84> counters{};
+    for (std::uint32_t k = 0; k < 84; ++k) counters[k] = 1000 * k + 0x80000000u;
+    keyboard->SetPressCounters(counters);
+    ASSERT_TRUE(keyboard->SaveState(path));
+
+    const auto restarted = std::make_shared<KeyboardEmulator>(1);
+    ASSERT_TRUE(restarted->LoadState(path));
+    for (int s = 0; s < 252; ++s)
+        EXPECT_EQ(restarted->StoredRecord(s), keyboard->StoredRecord(s)) << "slot " << s;
+    EXPECT_EQ(restarted->PressCounters(), counters);
+
+    const auto fresh = ReadFrom(restarted);
+    ExpectSameAsWritten(*fresh);
+}
+
+TEST_F(EmulatorStateTest, AStateFileKeepsEveryCompletedWrite) {
+    board.reset();
+    keyboard = tarn::emulator::UseEmulatedKeyboard(1, path);
+    device = tarn::OpenKeyboardDevice();
+    board = std::make_unique<tarn::CTarn>(device.get());
+    WriteSomething();
+
+    // A second program start with the same file sees what the first one wrote.
+    const auto restarted = std::make_shared<KeyboardEmulator>(1);
+    ASSERT_TRUE(restarted->UseStateFile(path));
+    const auto fresh = ReadFrom(restarted);
+    ExpectSameAsWritten(*fresh);
+}
+
+TEST_F(EmulatorStateTest, ADamagedFileIsRefusedAndChangesNothing) {
+    WriteSomething();
+    ASSERT_TRUE(keyboard->SaveState(path));
+    std::ifstream in(path);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(good.find("\nlight "), std::string::npos);
+
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"another format", replaced("JQ5M-emulated-keyboard-state 1", "something else")},
+        {"a slot beyond the table", replaced("\nrecord 0 ", "\nrecord 252 ")},
+        {"a short record", replaced("\nrecord 0 00f0", "\nrecord 0 f0")},
+        {"a light area that is not hex", replaced("\nlight 00", "\nlight zz")},
+        {"too few counters", good.substr(0, good.rfind(' ')) + "\n"},
+        {"an empty file", ""},
+    };
+    for (const auto& [name, text] : damaged) {
+        SCOPED_TRACE(name);
+        std::ofstream(path, std::ios::trunc) << text;
+        const auto other = std::make_shared<KeyboardEmulator>(1);
+        std::array<std::uint8_t, 252> light{};
+        light.fill(0x7E);
+        other->SetLightArea(light);
+        EXPECT_FALSE(other->LoadState(path));
+        EXPECT_EQ(other->LightArea(), light);
+        for (int s = 0; s < 252; ++s) ASSERT_TRUE(other->StoredRecord(s).empty()) << "slot " << s;
+    }
+}
+
+}  // namespace
