@@ -1,0 +1,126 @@
+#pragma once
+
+// The item tables of every skinned window, as data. The windows fill their items from these
+// tables and the picture generator draws every picture from the same tables, so a button,
+// tab, list area or caption place always sits exactly under its item.
+//
+// Qt-free on purpose: the picture generator and the tests include it without the windows.
+
+#include <cstdint>
+#include <span>
+
+namespace jq5m::layout {
+
+// Picture pixels; right and bottom are exclusive.
+struct Rect {
+    int left = -1;
+    int top = -1;
+    int right = -1;
+    int bottom = -1;
+};
+
+// What the pictures show under an item. Only the picture generator reads it.
+enum class Look : std::uint8_t {
+    None,        // nothing of its own (hit regions, areas drawn by another item, captions)
+    Button,      // push button; its caption is drawn by the window on top
+    IconButton,  // small button with a pictogram (close, minimise, help, ...)
+    Tab,         // page tab
+    Radio,       // radio or check indicator
+    Well,        // sunken area behind list rows, text boxes or a colour swatch
+    Bar,         // progress bar track (the pressed picture holds the filled bar)
+    CodeIcon,    // a code page's icon: pictogram and `legend` (multimedia, mouse, function, power)
+    KeyCap,      // a key of a keyboard picture with its `legend`
+    Swatch,      // a colour field
+};
+
+// Pictograms the generator knows how to draw.
+enum class Glyph : std::uint8_t {
+    None,
+    Close,
+    Minimise,
+    Help,
+    Tray,         // minimise to the notification area
+    ArrowUp,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+    Play,
+    Pause,
+    PlayPause,
+    Stop,
+    NextTrack,
+    PreviousTrack,
+    VolumeUp,
+    VolumeDown,
+    Mute,
+    Mail,
+    Calculator,
+    Computer,
+    Search,
+    Home,
+    Back,
+    Forward,
+    Refresh,
+    Favourites,
+    MediaSelect,
+    MouseLeft,
+    MouseRight,
+    MouseMiddle,
+    WheelUp,
+    WheelDown,
+    MouseMove,
+    Backlight,
+    Brightness,
+    Lock,
+    Keyboard,
+    Wireless,
+    Bluetooth,
+    Game,
+    Eco,
+    Speed,
+    Power,
+    Sleep,
+    WakeUp,
+    Record,
+    Plus,
+    Minus,
+    Check,
+};
+
+struct Item {
+    int id = -1;
+    Rect rect;
+    Look look = Look::None;
+    bool isText = false;        // a caption, drawn by the window in `fontIndex`
+    const char* zh = nullptr;   // caption in "zh-CN" (UTF-8)
+    const char* en = nullptr;   // caption in "en-US" (UTF-8)
+    std::uint32_t textColor = 0xC8C8C8;        // 0xRRGGBB
+    std::uint32_t activeTextColor = 0xC8C8C8;  // 0xRRGGBB
+    int textFormat = 1;
+    int fontIndex = 13;
+    int code = -1;       // the device code an icon assigns
+    int keyNumber = -1;  // the physical key of a key item
+    bool isScaledText = false;
+    bool visible = true;
+    bool active = false;
+    const char* legend = nullptr;  // text the picture itself shows (key caps, icons)
+    Glyph glyph = Glyph::None;
+};
+
+// The pictures of one window state set, by bitmap identifier; 0 = none.
+struct PictureIds {
+    int background = 0;
+    int hover = 0;
+    int pressed = 0;
+};
+
+struct DialogLayout {
+    const char* name;           // for messages and file names
+    int width;                  // background picture size in pixels
+    int height;
+    std::uint32_t colourKey;    // 0xRRGGBB; pixels of exactly this colour are see-through
+    PictureIds pictures;
+    std::span<const Item> items;
+};
+
+}  // namespace jq5m::layout
