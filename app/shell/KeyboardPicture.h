@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
-#include "shell/KeyTable.h"
+#include "layout/KeyTable.h"
 #include "shell/SkinnedDialog.h"
 
 class QPainter;
