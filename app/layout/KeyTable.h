@@ -7,6 +7,7 @@
 // Qt-free on purpose: the picture generator includes it without the windows.
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <string_view>
 
@@ -165,5 +166,21 @@ static_assert(WithinColumns(&KeyInfo::main, 229, 927));
 static_assert(WithinColumns(&KeyInfo::backlight, 82, 777));
 
 }  // namespace key_table_checks
+
+namespace layout {
+// Colour (0xRRGGBB) that marks each key mode, NotSet to Power: on the keyboard picture's mode
+// bars and in the legend under it.
+inline constexpr std::array<std::uint32_t, 9> kCategoryColours{
+    0x000000,  // NotSet
+    0x0080C0,  // Single
+    0xFFFF00,  // Combo
+    0x00FF00,  // Macro
+    0x808000,  // Emulation
+    0xFF00FF,  // Multimedia
+    0x0A0AFF,  // Mouse
+    0x00FFFF,  // Function
+    0xFF0000,  // Power
+};
+}  // namespace layout
 
 }  // namespace jq5m

@@ -28,17 +28,11 @@ namespace jq5m {
 enum class KeyRectSet { MainWindow, Backlight };
 
 // Bar colour per KeyMode; NotSet and Single are never drawn.
-inline constexpr std::array<QRgb, kKeyModeCount> categoryColors{
-    qRgb(0, 0, 0),      // NotSet
-    qRgb(0, 128, 192),  // Single
-    qRgb(255, 255, 0),  // Combo
-    qRgb(0, 255, 0),    // Macro
-    qRgb(128, 128, 0),  // Emulation
-    qRgb(255, 0, 255),  // Multimedia
-    qRgb(10, 10, 255),  // Mouse
-    qRgb(0, 255, 255),  // Function
-    qRgb(255, 0, 0),    // Power
-};
+inline constexpr std::array<QRgb, kKeyModeCount> categoryColors = [] {
+    std::array<QRgb, kKeyModeCount> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | layout::kCategoryColours[i];
+    return colours;
+}();
 
 // Writes the 84 key items, in key-number order, into items[firstIndex ..]; rectangles are in
 // picture coordinates, to be scaled with the dialog's other items. Returns the index after

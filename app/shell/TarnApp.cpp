@@ -1,0 +1,125 @@
+#include "shell/TarnApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QResource>
+#include <cstdio>
+
+#include "config/KeyboardConfig.h"
+#include "emulator/KeyboardEmulator.h"
+#include "shell/TarnDlg.h"
+
+namespace jq5m {
+
+namespace {
+
+constexpr const char* kBundleName = "JQ5M(NOVA)BleRES.rcc";
+
+bool HasScreenForMessages() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+void ReportStartupFailure(const QString& chinese, const QString& english) {
+    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(english), qUtf8Printable(chinese));
+    if (HasScreenForMessages()) {
+        QMessageBox::critical(nullptr, QStringLiteral("JQ5M(NOVA)Ble"), chinese + QStringLiteral("\n\n") + english);
+    }
+}
+
+QString CTarnApp::BundlePath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kBundleName));
+}
+
+bool CTarnApp::LoadPictures(int deviceType, QString& problem) {
+    const QString bundle = BundlePath();
+    if (!bundleRegistered) {
+        if (!QFileInfo::exists(bundle) || !QResource::registerResource(bundle)) {
+            problem = bundle;
+            return false;
+        }
+        bundleRegistered = true;
+    }
+    resources.ReleasePictures();
+    const std::vector<int> ids = PictureIdsForModel(deviceType);
+    const PictureLoadResult result = resources.LoadPictures(ids, QStringLiteral(":/pictures/%1.png"));
+    if (!result.ok) {
+        problem = QStringLiteral("%1 (%2)").arg(result.missingId).arg(bundle);
+        return false;
+    }
+    return true;
+}
+
+int CTarnApp::Run(const StartOptions& options) {
+    if (options.emulate) {
+        const std::string state = options.emulateState.isEmpty()
+                                      ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
+                                      : options.emulateState.toStdString();
+        tarn::emulator::UseEmulatedKeyboard(options.emulate, state);
+    }
+    if (!options.screenshotFolder.isEmpty()) return RenderScreenshots(options.screenshotFolder);
+
+    theConfig.deviceType = theConfig.hwi.DetectDeviceType();
+    QString problem;
+    const bool bundleThere = QFileInfo::exists(BundlePath());
+    if (!LoadPictures(theConfig.deviceType, problem)) {
+        if (!bundleThere) {
+            ReportStartupFailure(QStringLiteral("找不到图片资源包 %1，程序无法启动。").arg(problem),
+                                 QStringLiteral("The picture bundle %1 is missing; the program cannot start.").arg(problem));
+        } else {
+            ReportStartupFailure(QStringLiteral("图片资源 %1 无法载入，程序无法启动。").arg(problem),
+                                 QStringLiteral("Picture %1 could not be loaded; the program cannot start.").arg(problem));
+        }
+        return 1;
+    }
+    theConfig.BuildKeyNameTables();
+
+    int result = 0;
+    {
+        CTarnDlg mainWindow(theConfig, resources);
+        mainWindow.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+        mainWindow.exec();
+    }
+    resources.ReleasePictures();
+    QResource::unregisterResource(BundlePath());
+    return result;
+}
+
+int CTarnApp::RenderScreenshots(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create the folder %s\n", qUtf8Printable(folder));
+        return 1;
+    }
+    theConfig.BuildKeyNameTables();
+    int written = 0;
+    for (int model = 1; model <= 3; ++model) {
+        QString problem;
+        if (!LoadPictures(model, problem)) {
+            std::fprintf(stderr, "picture %s is missing\n", qUtf8Printable(problem));
+            return 1;
+        }
+        theConfig.deviceType = model;
+        for (const char* language : {"zh-CN", "en-US"}) {
+            theConfig.language = language;
+            CTarnDlg window(theConfig, resources);
+            // Screenshots show the pictures at their own size, whatever the screen.
+            theConfig.scale = 1.0f;
+            const QImage frame = window.RenderFrame();
+            const QString file = QDir(folder).filePath(QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language));
+            if (!frame.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));
+                return 1;
+            }
+            std::printf("%s\n", qUtf8Printable(file));
+            ++written;
+        }
+    }
+    theConfig.language = "zh-CN";
+    return written > 0 ? 0 : 1;
+}
+
+}  // namespace jq5m

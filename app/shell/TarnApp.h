@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/SharedResources.h"
+#include "shell/StartOptions.h"
+
+namespace jq5m {
+
+// The application: finds the model, loads the picture bundle and every picture of that model,
+// builds the name tables and runs the main window. Owns the shared drawing resources.
+class CTarnApp {
+public:
+    // Everything after the QApplication exists; returns the process exit code.
+    int Run(const StartOptions& options);
+
+    // The picture bundle beside the program.
+    static QString BundlePath();
+    // Registers the bundle and loads the pictures of `deviceType`; false with a message that
+    // names what is missing.
+    bool LoadPictures(int deviceType, QString& problem);
+
+    const SharedResources& Resources() const { return resources; }
+
+private:
+    int RenderScreenshots(const QString& folder);
+
+    SharedResources resources;
+    bool bundleRegistered = false;
+};
+
+// Shows a start-up failure: on standard error always, and in a message box where there is a
+// screen to show it on. Start-up happens before the user picks a language, so it says it in both.
+void ReportStartupFailure(const QString& chinese, const QString& english);
+
+}  // namespace jq5m
