@@ -106,9 +106,8 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
         for (const char* language : {"zh-CN", "en-US"}) {
             theConfig.language = language;
             CTarnDlg window(theConfig, resources);
-            // Screenshots show the pictures at their own size, whatever the screen.
-            theConfig.scale = 1.0f;
-            const QImage frame = window.RenderFrame();
+            window.RenderFrame();  // fills the information box as a paint would
+            const QImage frame = window.grab().toImage();
             const QString file = QDir(folder).filePath(QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language));
             if (!frame.save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));

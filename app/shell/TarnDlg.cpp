@@ -95,6 +95,8 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
     infoBox = new QPlainTextEdit(this);
     infoBox->setObjectName(QStringLiteral("infoBox"));
     infoBox->setReadOnly(true);
+    infoBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoBox->setFrameShape(QFrame::NoFrame);
     infoBox->setGeometry(int(box.left * s), int(box.top * s), int(box.right * s) - int(box.left * s),
                          int(box.bottom * s) - int(box.top * s));
     infoBox->setFont(resources.Font(ScaledFontIndex(13, s)));

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "SkinPainter.h"
 #include "layout/BacklightLayout.h"
 #include "layout/FirmwareLayout.h"
+#include "layout/KeyMapLayout.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/MultiKeyLayout.h"
 #include "layout/ProgressLayout.h"
+#include "layout/ScrollBarLayout.h"
+#include "layout/VirtualKeyboardLayout.h"
 
 namespace {
 
@@ -31,6 +35,8 @@ struct PictureSet {
     Keys keys = Keys::None;
     std::function<bool(const layout::Item&)> shows;  // all items when empty
     std::function<void(QPainter&, State)> extra = nullptr;
+    // Items the model lacks: drawn greyed out, so the user sees the function does not apply.
+    std::function<bool(const layout::Item&)> unavailable = nullptr;
 };
 
 QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }
@@ -42,7 +48,15 @@ QImage Draw(const PictureSet& set, State state) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const layout::Item& item : d.items) {
-        if (!set.shows || set.shows(item)) pictures::DrawItem(p, item, state);
+        if (set.shows && !set.shows(item)) continue;
+        const bool greyed = set.unavailable && set.unavailable(item);
+        pictures::DrawItem(p, item, greyed ? State::Normal : state);
+        if (greyed) {
+            const QRectF r = pictures::ToQRect(item.rect);
+            p.fillRect(r.adjusted(1, 1, -1, -1), QColor(30, 31, 35, 170));
+            p.setPen(QPen(QColor(150, 60, 40), 1.5));
+            p.drawLine(r.bottomLeft() + QPointF(5, -5), r.topRight() + QPointF(-5, 5));
+        }
     }
     if (set.keys != Keys::None) {
         for (const KeyInfo& key : kKeyTable) {
@@ -62,6 +76,60 @@ void MainLegend(QPainter& p, State) {
     for (const auto& chip : layout::kMainLegendChips) {
         p.fillRect(pictures::ToQRect(chip.rect), Rgb(layout::kCategoryColours[static_cast<std::size_t>(chip.mode)]));
     }
+}
+
+// Keyboard functions models 2 and 3 do not have: the backlight effects, and on model 3 also
+// the wireless switches and the game and eco modes.
+bool MissingOnModel(int deviceType, const layout::Item& item) {
+    static constexpr int kBacklightEffects[] = {136, 137, 138, 139, 140, 141, 142, 143, 148};
+    static constexpr int kWirelessAndModes[] = {167, 168, 169, 170, 171, 172};
+    const auto in = [&](const auto& codes) { return std::find(std::begin(codes), std::end(codes), item.code) != std::end(codes); };
+    if (item.look != layout::Look::CodeIcon) return false;
+    return in(kBacklightEffects) || (deviceType == 3 && in(kWirelessAndModes));
+}
+
+// The scroll bars' skin: one column per part, rows normal, hover and pressed.
+QImage ScrollBarSkin() {
+    using namespace layout;
+    QImage skin(kScrollSkinWidth, kScrollSkinHeight, QImage::Format_RGB32);
+    skin.fill(pictures::Palette::well);
+    QPainter p(&skin);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int column = 0; column < kScrollSkinColumnCount; ++column) {
+        const ScrollSkinColumn& c = kScrollSkinColumns[static_cast<std::size_t>(column)];
+        for (int row = 0; row < kScrollSkinRowCount; ++row) {
+            const auto skinState = static_cast<ScrollSkinState>(row);
+            const QRect cell = pictures::ToQRect(ScrollSkinCellRect(column, skinState));
+            const State state = static_cast<State>(row);
+            switch (c.content) {
+                case ScrollSkinContent::BackArrow:
+                case ScrollSkinContent::ForwardArrow: {
+                    const Item arrow{.rect = {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1},
+                                     .look = Look::Button, .glyph = c.glyph};
+                    pictures::DrawItem(p, arrow, state);
+                    pictures::DrawGlyph(p, QRectF(cell).adjusted(4, 4, -4, -4), c.glyph,
+                                        state == State::Pressed ? QColor(30, 20, 10) : pictures::Palette::legend);
+                    break;
+                }
+                case ScrollSkinContent::Thumb: {
+                    const QColor fill = state == State::Normal ? QColor(96, 100, 110)
+                                        : state == State::Hover ? QColor(130, 134, 145) : pictures::Palette::accent;
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(fill);
+                    p.drawRoundedRect(QRectF(cell).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+                    break;
+                }
+                case ScrollSkinContent::Track:
+                    p.fillRect(cell, QColor(28, 29, 33));
+                    p.fillRect(c.vertical ? QRect(cell.center().x(), cell.top(), 1, cell.height())
+                                          : QRect(cell.left(), cell.center().y(), cell.width(), 1),
+                               QColor(48, 50, 56));
+                    break;
+                case ScrollSkinContent::Unused: break;
+            }
+        }
+    }
+    return skin;
 }
 
 QImage ProgramIcon() {
@@ -101,9 +169,18 @@ int main(int argc, char** argv) {
     sets.push_back({&layout::kFirmwareLayout, {}, Keys::None, nullptr, nullptr});
     sets.push_back({&layout::kBacklightLayout, {}, Keys::Backlight, nullptr, nullptr});
     sets.push_back({&layout::kMultiKeyLayout, {}, Keys::Backlight, nullptr, nullptr});
+    for (int page = 1; page <= layout::kKeyMapPageCount; ++page) {
+        sets.push_back({&layout::KeyMapLayoutFor(page, 1), {}, Keys::None, nullptr, nullptr});
+    }
+    for (int model : {2, 3}) {
+        sets.push_back({&layout::KeyMapLayoutFor(layout::kKeyMapFunctionPage, model), {}, Keys::None, nullptr, nullptr,
+                        [model](const layout::Item& item) { return MissingOnModel(model, item); }});
+    }
+    sets.push_back({&layout::kVirtualKeyboardLayout, {}, Keys::None, nullptr, nullptr});
 
     QStringList files;
     const auto save = [&](const QImage& image, const QString& name) {
+        if (files.contains(name)) return true;  // pictures that several windows share
         if (!image.save(out.filePath(name))) {
             std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(out.filePath(name)));
             return false;
@@ -119,6 +196,7 @@ int main(int argc, char** argv) {
             if (id != 0 && !save(Draw(set, state), QStringLiteral("%1.png").arg(id))) return 1;
         }
     }
+    if (!save(ScrollBarSkin(), QStringLiteral("%1.png").arg(layout::kScrollSkinPicture))) return 1;
     if (!save(ProgramIcon(), QStringLiteral("icon.png"))) return 1;
 
     QFile qrc(out.filePath(QStringLiteral("pictures.qrc")));

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# --help and --version answer and quit; a wrong option is refused with the usage text.
+set -u
+program="$1"
+status=0
+"$program" --help | grep -q -- "--emulate" || { echo "--help does not describe --emulate"; status=1; }
+"$program" --version | grep -q "JQ5M(NOVA)Ble" || { echo "--version does not name the program"; status=1; }
+if "$program" --emulate=7 >/dev/null 2>&1; then echo "--emulate=7 was accepted"; status=1; fi
+if "$program" --no-such-option >/dev/null 2>&1; then echo "an unknown option was accepted"; status=1; fi
+exit $status

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The screenshot command renders every window for each model and language without a display.
+set -u
+program="$1"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+env -u QT_QPA_PLATFORM "$program" --screenshots "$folder/shots" || { echo "the command failed"; exit 1; }
+status=0
+for model in 1 2 3; do
+    for language in zh-CN en-US; do
+        file="$folder/shots/main-window-model$model-$language.png"
+        if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
+    done
+done
+# Each language renders its own captions, so the two pictures of a model differ.
+if cmp -s "$folder/shots/main-window-model1-zh-CN.png" "$folder/shots/main-window-model1-en-US.png"; then
+    echo "both languages rendered the same picture"; status=1
+fi
+exit $status
