@@ -120,14 +120,12 @@ void SkinnedDialog::SetUpWindow() {
 
 QRegion SkinnedDialog::KeyColourMask() const {
     if (pictures.background == nullptr || pictures.background->isNull()) return {};
-    // Compare against the stretched picture, as that is what the window shows: smoothing
-    // blends the key colour into its neighbours, and only exact key pixels are cut out.
-    const QImage shown = pictures.background->convertToFormat(QImage::Format_RGB32)
-                             .scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-    // MaskInColor paints the key pixels with the image's "white" index, which a QBitmap
-    // reads as clear, so the region is everything else.
-    const QImage mask = shown.createMaskFromColor(colourKey.rgb(), Qt::MaskInColor);
+    // Decided on the picture, then enlarged without smoothing: a window pixel is cut out
+    // exactly when the picture pixel it comes from has the key colour. MaskInColor paints the
+    // key pixels with the image's "white" index, which a QBitmap reads as clear.
+    const QImage picture = pictures.background->convertToFormat(QImage::Format_RGB32);
+    const QImage mask = picture.createMaskFromColor(colourKey.rgb(), Qt::MaskInColor)
+                            .scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return QRegion(QBitmap::fromImage(mask));
 }
 
@@ -137,6 +135,25 @@ void SkinnedDialog::UpdateWindowMask() {
         clearMask();
     else
         setMask(region);
+
+    // Each key pixel takes the colour of the nearest picture pixel in its row that is not the
+    // key, so smoothing at the outline blends the body's own edge, not the key colour.
+    keyFill.clear();
+    if (pictures.background == nullptr || pictures.background->isNull()) return;
+    const QImage picture = pictures.background->convertToFormat(QImage::Format_RGB32);
+    const QRgb key = colourKey.rgb() | 0xFF000000u;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = 0;
+        while (first < picture.width() && (line[first] | 0xFF000000u) == key) ++first;
+        if (first == picture.width()) continue;
+        int last = picture.width() - 1;
+        while ((line[last] | 0xFF000000u) == key) --last;
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((line[x] | 0xFF000000u) != key) continue;
+            keyFill.emplace_back(QPoint(x, y), x < first ? line[first] : line[last]);
+        }
+    }
 }
 
 void SkinnedDialog::ScaleItemRects() {
@@ -269,8 +286,9 @@ QImage SkinnedDialog::RenderFrame() {
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent*) {
-    const QImage frame = RenderFrame();
+    QImage frame = RenderFrame();
     if (frame.isNull()) return;
+    for (const auto& [point, colour] : keyFill) frame.setPixel(point, colour);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, 0), ScaledSize()), frame);

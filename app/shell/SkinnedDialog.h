@@ -134,6 +134,9 @@ class SkinnedDialog : public QDialog {
     // system move may swallow the release.
     bool moveStarted = false;
     QPoint dragOffset;
+    // Key-colour pixels of the background and the edge colour each takes before smoothing, so
+    // the stretched window shows no fringe of the key colour along its outline.
+    std::vector<std::pair<QPoint, QRgb>> keyFill;
 };
 
 }  // namespace jq5m

@@ -43,7 +43,7 @@ QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }
 
 QImage Draw(const PictureSet& set, State state) {
     const layout::DialogLayout& d = *set.dialog;
-    QImage image = pictures::WindowBody(d.width, d.height, Rgb(d.colourKey), set.title);
+    QImage image = pictures::WindowBody(d.width, d.height, set.title);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

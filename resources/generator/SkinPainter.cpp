@@ -113,9 +113,11 @@ void DrawLegend(QPainter& p, const QRectF& r, const QString& text, QColor colour
 
 QRect ToQRect(const layout::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
-QImage WindowBody(int width, int height, QColor colourKey, const QString& title) {
+QImage WindowBody(int width, int height, const QString& title) {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colourKey);
+    // The outline's own colour behind the body, so its smoothed edge blends into grey; the key
+    // colour goes outside the outline afterwards (SealOutline), without any blending.
+    image.fill(Palette::outline);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(0.5, 0.5, width - 1, height - 1);

@@ -30,9 +30,9 @@ struct Palette {
     static constexpr QColor well{20, 20, 20};
 };
 
-// A window's background: a rounded body with a soft gradient, and the colour-key colour
-// outside the outline so the corners are see-through.
-QImage WindowBody(int width, int height, QColor colourKey, const QString& title);
+// A window's background: a rounded body with a soft gradient. SealOutline then puts the
+// colour key outside the outline so the corners are see-through.
+QImage WindowBody(int width, int height, const QString& title);
 
 // Makes every pixel outside the rounded outline exactly the colour key and no pixel inside it;
 // antialiased edges would otherwise leave a fringe of almost-key pixels.
