@@ -1,1 +1,59 @@
 #pragma once
+
+#include <memory>
+
+#include "operations/DeviceWorker.h"
+#include "shell/SkinnedDialog.h"
+
+namespace jq5m {
+
+class CKeyboardConfig;
+class WindowRegistration;
+
+// Results of the dialog's modal run.
+inline constexpr int kProgressFinished = 1;   // the worker's end message arrived
+inline constexpr int kProgressCancelled = 2;  // closed by the user, or an unknown operation
+
+// Runs one device operation on a worker thread and shows its progress. The caller sets
+// `operation` and runs the dialog modally; it closes itself when the worker is done.
+class CTarnDialogProgress : public SkinnedDialog {
+    Q_OBJECT
+
+  public:
+    CTarnDialogProgress(CKeyboardConfig& config, const SharedResources& resources,
+                        QWidget* parent = nullptr);
+    ~CTarnDialogProgress() override;
+
+    // Whether the worker reported the end of an operation whose device calls all succeeded.
+    bool Succeeded() const { return succeeded; }
+
+    // Design pixels of the bar at the current progress.
+    int BarWidth() const;
+
+    void done(int result) override;
+    void reject() override;
+
+    int operation = 0;
+    int progress = 0;
+    // The worker's pauses; tests shorten them.
+    WorkerWaits workerWaits = StandardWorkerWaits();
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void OnCommand(int id, int itemIndex) override;
+    void DecorateItem(QPainter& painter, int index) override;
+
+  private:
+    void Open();
+    void Step(int wParam);
+
+    CKeyboardConfig& model;
+    const QImage* barPicture = nullptr;
+    int lastLiveItem = -1;
+    std::unique_ptr<WindowRegistration> registration;
+    bool opened = false;
+    bool succeeded = false;
+};
+
+}  // namespace jq5m

@@ -9,7 +9,10 @@
 
 #include "config/KeyboardConfig.h"
 #include "emulator/KeyboardEmulator.h"
+#include "operations/DeviceWorker.h"
+#include "shell/DeviceWatcher.h"
 #include "shell/TarnDlg.h"
+#include "shell/WindowMessages.h"
 
 namespace jq5m {
 
@@ -55,11 +58,12 @@ bool CTarnApp::LoadPictures(int deviceType, QString& problem) {
 }
 
 int CTarnApp::Run(const StartOptions& options) {
+    std::shared_ptr<tarn::emulator::KeyboardEmulator> emulated;
     if (options.emulate) {
         const std::string state = options.emulateState.isEmpty()
                                       ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
                                       : options.emulateState.toStdString();
-        tarn::emulator::UseEmulatedKeyboard(options.emulate, state);
+        emulated = tarn::emulator::UseEmulatedKeyboard(options.emulate, state);
     }
     if (!options.screenshotFolder.isEmpty()) return RenderScreenshots(options.screenshotFolder);
 
@@ -77,16 +81,25 @@ int CTarnApp::Run(const StartOptions& options) {
         return 1;
     }
     theConfig.BuildKeyNameTables();
+    InstallWindowMessagePoster();
 
-    int result = 0;
+    CTarnDlg::Ending ending = CTarnDlg::Ending::Exit;
     {
         CTarnDlg mainWindow(theConfig, resources);
-        mainWindow.setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
-        mainWindow.exec();
+        DeviceWatcher watcher;
+        if (emulated) watcher.WatchEmulator(emulated);
+        QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, &mainWindow, &CTarnDlg::OnDevicesChanged);
+        if (mainWindow.Initialise()) mainWindow.exec();
+        ending = mainWindow.EndedBy();
     }
+    // A worker whose dialog was cancelled may still be talking to the keyboard.
+    WaitForDeviceWorkers();
+    tarn::SetMessagePoster(nullptr);
     resources.ReleasePictures();
     QResource::unregisterResource(BundlePath());
-    return result;
+    const bool keyboardLost = ending == CTarnDlg::Ending::KeyboardMissing || ending == CTarnDlg::Ending::KeyboardBusy ||
+                              ending == CTarnDlg::Ending::KeyboardUnplugged;
+    return keyboardLost ? 1 : 0;
 }
 
 int CTarnApp::RenderScreenshots(const QString& folder) {
@@ -106,6 +119,7 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
         for (const char* language : {"zh-CN", "en-US"}) {
             theConfig.language = language;
             CTarnDlg window(theConfig, resources);
+            theConfig.ResetToDefaults();
             window.RenderFrame();  // fills the information box as a paint would
             const QImage frame = window.grab().toImage();
             const QString file = QDir(folder).filePath(QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language));

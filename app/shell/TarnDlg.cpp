@@ -1,11 +1,21 @@
 #include "shell/TarnDlg.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
 
 #include "config/KeyboardConfig.h"
 #include "layout/MainWindowLayout.h"
+#include "operations/ProgressDialog.h"
 #include "shell/SkinLayout.h"
 
 namespace jq5m {
@@ -13,12 +23,29 @@ namespace jq5m {
 namespace {
 
 constexpr std::size_t kMainItemCount = 120;
-constexpr int kLanguageCommand = 85;
-constexpr int kExitCommand = 89;
-constexpr int kRestoreDefaultsCommand = 92;
-constexpr int kLeftFnCommand = 97;
-constexpr int kNoFnCommand = 98;
-constexpr int kRightFnCommand = 99;
+constexpr int kClickGuardMs = 500;
+constexpr const char* kProgramTitle = "JQ5M(NOVA)Ble";
+
+enum Command : int {
+    kLanguageCommand = 85,
+    kReadCountersCommand = 86,
+    kHelpCommand = 87,
+    kTrayCommand = 88,
+    kExitCommand = 89,
+    kSaveProfileCommand = 90,
+    kOpenProfileCommand = 91,
+    kRestoreDefaultsCommand = 92,
+    kWriteKeysCommand = 93,
+    kBacklightCommand = 94,
+    kReadAllCommand = 95,
+    kFirmwareCommand = 96,
+    kLeftFnCommand = 97,
+    kNoFnCommand = 98,
+    kRightFnCommand = 99,
+};
+
+// The progress dialog's operations the main window runs.
+enum Operation : int { kWriteKeys = 1, kReadAll = 3, kReadCounters = 5 };
 
 // Layer buttons, the layer each shows and the caption that names it.
 struct LayerButton {
@@ -44,11 +71,29 @@ SkinItem* FindById(std::vector<SkinItem>& items, int id) {
     return nullptr;
 }
 
+const char* ModelName(int deviceType) {
+    return deviceType == 2 ? "JQ5M(S)Ble" : deviceType == 3 ? "JQ5M(S)" : "JQ5M(NOVA)Ble";
+}
+
+const TextPair& ProfileErrorText(ProfileLoadError error) {
+    switch (error) {
+        case ProfileLoadError::Unreadable: return texts::kProfileUnreadable;
+        case ProfileLoadError::OtherModel: return texts::kProfileOtherModel;
+        case ProfileLoadError::Damaged: return texts::kProfileDamaged;
+        case ProfileLoadError::NotAProfile:
+        case ProfileLoadError::None: break;
+    }
+    return texts::kProfileNotProfile;
+}
+
 }  // namespace
 
+QString HelpFilePath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JQ5M(NOVA)Ble.chm"));
+}
+
 QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& items) {
-    static constexpr const char* kModelNames[] = {"JQ5M(NOVA)Ble", "JQ5M(S)Ble", "JQ5M(S)"};
-    const char* model = kModelNames[config.deviceType == 2 ? 1 : config.deviceType == 3 ? 2 : 0];
+    const QString model = QString::fromLatin1(ModelName(config.deviceType));
     const auto keyText = [&](int key) {
         if (key < 1 || key > kKeyCount) return QStringLiteral("     ");
         return KeyName(items, key, config.language) + ' ';
@@ -56,51 +101,94 @@ QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& i
     const QString most = keyText(config.mostPressedKey);
     const QString least = keyText(config.leastPressedKey);
     if (config.language == "zh-CN") {
-        return QStringLiteral("%1 编程软件 [版本 1.1.2]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：")
-            .arg(QString::fromLatin1(model), most, least);
+        return QStringLiteral("%1 编程软件 [版本 1.1.2]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：").arg(model, most, least);
     }
-    return QStringLiteral("%1 Programming Software [Ver 1.1.2]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: ")
-        .arg(QString::fromLatin1(model), most, least);
+    if (config.language == "en-US") {
+        return QStringLiteral("%1 Programming Software [Ver 1.1.2]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: ")
+            .arg(model, most, least);
+    }
+    return {};
 }
 
 CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resources, QWidget* parent)
     : KeyboardPictureDialog(configuration, kMainItemCount, LayoutOf(configuration).commandCount,
-                            ColourFromRgb(LayoutOf(configuration).dialog.colourKey), PicturesOf(configuration, resources),
+                            ColourFromRgb(LayoutOf(configuration).dialog.colourKey),
+                            PicturesOf(configuration, resources),
                             SkinContext{&configuration.scale, &configuration.language, &resources}, parent),
-      model(configuration) {
-    const layout::MainWindowLayout& table = LayoutOf(configuration);
+      model(configuration),
+      shared(resources) {
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    clickGuardTimer.setSingleShot(true);
+    connect(&clickGuardTimer, &QTimer::timeout, this, [this] { model.clickGuard = 0; });
+
+    trayIcon = new QSystemTrayIcon(this);
+    trayMenu = new QMenu(this);
+    QAction* exitAction = trayMenu->addAction(QString());
+    connect(trayMenu, &QMenu::aboutToShow, this, [this, exitAction] {
+        // The entry exists in the two interface languages only.
+        exitAction->setVisible(model.language == "zh-CN" || model.language == "en-US");
+        exitAction->setText(Tr(texts::kTrayExit, model.language));
+    });
+    connect(exitAction, &QAction::triggered, this, [this] { End(Ending::TrayMenu); });
+    trayIcon->setContextMenu(trayMenu);
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) RestoreFromTray();
+    });
+
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+
+    const layout::MainWindowLayout& table = LayoutOf(model);
     const std::span<const layout::Item> rows = table.dialog.items;
     // Command items first, the keys (already placed by the keyboard picture) after them, then
     // the captions.
     FillItemsFromLayout(Items(), 0, rows.first(table.commandCount));
     FillItemsFromLayout(Items(), table.commandCount + kKeyCount, rows.subspan(table.commandCount));
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        configuration.scale = ComputeUiScale(screen->geometry().height());
-    } else {
-        configuration.scale = 1.0f;
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    model.scale = screen ? ComputeUiScale(screen->geometry().height()) : 1.0f;
     SetUpWindow();
     ScaleItemRects();
-    setWindowTitle(QStringLiteral("JQ5M(NOVA)Ble"));
-
-    configuration.currentLayer = 0;
     ShowLayer(kNoFnCommand);
-    configuration.ResetToDefaults();
-    configuration.modified = 0;
-    configuration.clickGuard = 0;
 
-    const float s = configuration.scale;
+    trayIcon->setIcon(windowIcon());
+    trayIcon->setToolTip(QString::fromLatin1(ModelName(model.deviceType)).left(128));
+
+    const float s = model.scale;
     const layout::Rect box = layout::kMainInfoBoxRect;
     infoBox = new QPlainTextEdit(this);
     infoBox->setObjectName(QStringLiteral("infoBox"));
     infoBox->setReadOnly(true);
     infoBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoBox->setFrameShape(QFrame::NoFrame);
-    infoBox->setGeometry(int(box.left * s), int(box.top * s), int(box.right * s) - int(box.left * s),
-                         int(box.bottom * s) - int(box.top * s));
-    infoBox->setFont(resources.Font(ScaledFontIndex(13, s)));
-    ApplyTextBoxLook(infoBox, resources.DarkBrush());
+    infoBox->setGeometry(int(float(box.left) * s), int(float(box.top) * s),
+                         int(float(box.right) * s) - int(float(box.left) * s),
+                         int(float(box.bottom) * s) - int(float(box.top) * s));
+    infoBox->setFont(shared.Font(ScaledFontIndex(13, s)));
+    ApplyTextBoxLook(infoBox, shared.DarkBrush());
+}
+
+CTarnDlg::~CTarnDlg() {
+    // Whatever ends the program, its icon leaves the notification area with it.
+    if (trayIcon) trayIcon->hide();
+}
+
+bool CTarnDlg::Initialise() {
+    if (!model.hwi.__createDev()) {
+        TellWithTitle(texts::kNotConnected);
+        ending = Ending::KeyboardMissing;
+        return false;
+    }
+    char16_t version[64] = {};
+    if (!model.hwi.ReadKeyboardVersion(version)) {
+        TellWithTitle(texts::kOccupied);
+        ending = Ending::KeyboardBusy;
+        return false;
+    }
+    ShowLayer(kNoFnCommand);
+    model.ResetToDefaults();
+    model.modified = 0;
+    model.clickGuard = 0;
+    return true;
 }
 
 QString CTarnDlg::HeaderText() const { return InfoHeader(model, Items()); }
@@ -119,6 +207,62 @@ void CTarnDlg::PrepareFrame() {
     }
 }
 
+QString CTarnDlg::Caption() const {
+    return QString::fromLatin1(model.deviceType == 2 || model.deviceType == 3 ? ModelName(model.deviceType)
+                                                                                : kProgramTitle);
+}
+
+PromptAnswer CTarnDlg::Tell(const TextPair& text, PromptIcon iconForModels2And3, PromptButtons buttons) {
+    // Model 1's boxes carry the program title and no icon; the other models' their own name.
+    const bool model1 = model.deviceType != 2 && model.deviceType != 3;
+    return ThePrompts().Message(this, Caption(), Tr(text, model.language),
+                                model1 ? PromptIcon::None : iconForModels2And3, buttons);
+}
+
+void CTarnDlg::TellWithTitle(const TextPair& text) {
+    ThePrompts().Message(this, QString::fromLatin1(kProgramTitle), Tr(text, model.language), PromptIcon::None,
+                         PromptButtons::Ok);
+}
+
+void CTarnDlg::Command(int id) {
+    for (std::size_t i = 0; i < Items().size(); ++i) {
+        if (Items()[i].id == id && !Items()[i].isText) {
+            OnCommand(id, static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void CTarnDlg::OnCommand(int id, int itemIndex) {
+    if (model.clickGuard) return;
+    switch (id) {
+        case kLanguageCommand: SwitchLanguage(itemIndex); break;
+        case kReadCountersCommand: ReadCounters(); break;
+        case kHelpCommand: OpenHelp(); return;
+        case kTrayCommand: MinimiseToTray(); return;
+        case kExitCommand:
+            if (ConfirmExit()) End(Ending::Exit);
+            return;
+        case kSaveProfileCommand: SaveProfileAs(); break;
+        case kOpenProfileCommand: OpenProfile(); break;
+        case kRestoreDefaultsCommand: model.ResetToDefaults(); break;
+        case kWriteKeysCommand: RunKeyOperation(kWriteKeys); break;
+        case kReadAllCommand: RunKeyOperation(kReadAll); break;
+        case kLeftFnCommand:
+        case kNoFnCommand:
+        case kRightFnCommand:
+            if (Items()[static_cast<std::size_t>(itemIndex)].active) return;
+            ShowLayer(id);
+            break;
+        case kBacklightCommand:
+        case kFirmwareCommand:
+        default:
+            // The backlight and firmware windows and the key editor open from here once they exist.
+            return;
+    }
+    update();
+}
+
 void CTarnDlg::ShowLayer(int commandId) {
     for (const LayerButton& button : kLayerButtons) {
         const bool shown = button.command == commandId;
@@ -128,26 +272,125 @@ void CTarnDlg::ShowLayer(int commandId) {
     }
 }
 
-void CTarnDlg::OnCommand(int id, int itemIndex) {
-    if (model.clickGuard) return;
-    switch (id) {
-        case kLanguageCommand: {
-            SkinItem& item = Items()[static_cast<std::size_t>(itemIndex)];
-            item.active = !item.active;
-            model.language = item.active ? "en-US" : "zh-CN";
-            break;
-        }
-        case kExitCommand: accept(); return;
-        case kRestoreDefaultsCommand: model.ResetToDefaults(); break;
-        case kLeftFnCommand:
-        case kNoFnCommand:
-        case kRightFnCommand:
-            if (Items()[static_cast<std::size_t>(itemIndex)].active) return;
-            ShowLayer(id);
-            break;
-        default: return;
+void CTarnDlg::SwitchLanguage(int itemIndex) {
+    SkinItem& item = Items()[static_cast<std::size_t>(itemIndex)];
+    item.active = !item.active;
+    model.language = item.active ? "en-US" : "zh-CN";
+}
+
+std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
+    CTarnDialogProgress progress(model, shared, this);
+    progress.operation = operation;
+    if (progress.exec() != kProgressFinished) return std::nullopt;
+    return progress.Succeeded();
+}
+
+void CTarnDlg::ReadCounters() { RunDeviceOperation(kReadCounters); }
+
+void CTarnDlg::RunKeyOperation(int operation) {
+    const std::optional<bool> result = RunDeviceOperation(operation);
+    if (!result) return;  // cancelled: nothing to report
+    if (!*result) {
+        // The keyboard did not take or give everything: the changes still count as unwritten.
+        ThePrompts().Message(this, Caption(), Tr(texts::kFailed, model.language), PromptIcon::Exclamation,
+                             PromptButtons::Ok);
+        return;
     }
-    update();
+    if (operation == kWriteKeys) model.modified = 0;
+    Tell(texts::kDone, PromptIcon::Exclamation, PromptButtons::Ok);
+}
+
+void CTarnDlg::OpenHelp() {
+    const QString help = HelpFilePath();
+    if (QFileInfo::exists(help) && QDesktopServices::openUrl(QUrl::fromLocalFile(help))) return;
+    // Desktops without a viewer for compiled help get the same pages in the browser.
+    const QString pages = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/index.html"));
+    if (QFileInfo::exists(pages) && QDesktopServices::openUrl(QUrl::fromLocalFile(pages))) return;
+    ThePrompts().Message(this, Caption(), Tr(texts::kHelpMissing, model.language).arg(help), PromptIcon::Exclamation,
+                         PromptButtons::Ok);
+}
+
+void CTarnDlg::MinimiseToTray() {
+    // Where the desktop has no notification area the icon could never bring the window back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    trayIcon->show();
+    hide();
+}
+
+void CTarnDlg::RestoreFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+    trayIcon->hide();
+}
+
+bool CTarnDlg::ConfirmExit() {
+    if (model.modified && Tell(texts::kExitUnwritten, PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes) {
+        return false;
+    }
+    if (Tell(texts::kExitSave, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes) SaveProfileAs();
+    return true;
+}
+
+void CTarnDlg::SaveProfileAs() {
+    const QString file = ThePrompts().ChooseFile(this, ProfileFileRequest(true));
+    if (file.isEmpty()) return;
+    if (!model.SaveProfile(file.toStdU16String())) {
+        ThePrompts().Message(this, Caption(), Tr(texts::kSaveFailed, model.language), PromptIcon::Critical,
+                             PromptButtons::Ok);
+    }
+}
+
+void CTarnDlg::OpenProfile() {
+    const QString file = ThePrompts().ChooseFile(this, ProfileFileRequest(false));
+    if (!file.isEmpty()) {
+        const ProfileLoadError error = model.LoadProfile(file.toStdU16String());
+        if (error != ProfileLoadError::None) {
+            ThePrompts().Message(this, Caption(), Tr(ProfileErrorText(error), model.language), PromptIcon::Exclamation,
+                                 PromptButtons::Ok);
+        }
+    }
+    // The click that closed the file dialog may reach the window too; ignore clicks for a moment.
+    model.clickGuard = 1;
+    clickGuardTimer.start(kClickGuardMs);
+}
+
+void CTarnDlg::OnDevicesChanged() {
+    if (ending != Ending::Running || model.hwi.DetectDevice()) return;
+    TellWithTitle(texts::kUnplugged);
+    End(Ending::KeyboardUnplugged);
+}
+
+void CTarnDlg::End(Ending how) {
+    ending = how;
+    trayIcon->hide();
+    if (how == Ending::Exit) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+void CTarnDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape asks the exit questions like the exit button instead of quietly dropping changes.
+    if (event->key() == Qt::Key_Escape) {
+        Command(kExitCommand);
+        return;
+    }
+    KeyboardPictureDialog::keyPressEvent(event);
+}
+
+void CTarnDlg::closeEvent(QCloseEvent* event) {
+    if (ending != Ending::Running) {
+        event->accept();
+        return;
+    }
+    // Closed by the desktop (a window-manager close): the same questions as the exit button.
+    event->ignore();
+    if (ConfirmExit()) End(Ending::Exit);
 }
 
 }  // namespace jq5m

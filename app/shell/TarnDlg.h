@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QTimer>
+
 #include "shell/KeyboardPicture.h"
+#include "shell/Prompts.h"
+#include "shell/Texts.h"
 
 class QPlainTextEdit;
+class QSystemTrayIcon;
+class QMenu;
 
 namespace jq5m {
 
@@ -11,29 +17,74 @@ class SharedResources;
 
 // The main window: the keyboard picture of the shown layer, the command buttons and the
 // information box with the most and least pressed keys and the details of the key under the
-// mouse.
+// mouse. Its modal run is the program's main loop.
 class CTarnDlg : public KeyboardPictureDialog {
     Q_OBJECT
 public:
+    // How the main loop ended.
+    enum class Ending { Running, Exit, KeyboardMissing, KeyboardBusy, KeyboardUnplugged, TrayMenu };
+
     CTarnDlg(CKeyboardConfig& config, const SharedResources& resources, QWidget* parent = nullptr);
+    ~CTarnDlg() override;
+
+    // Opens the keyboard and asks its version; on failure says so and returns false (the
+    // program then ends). Then shows the model's defaults.
+    bool Initialise();
 
     // The information box text as the next paint shows it.
     QString InfoText() const;
     QPlainTextEdit* InfoBox() const { return infoBox; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    Ending EndedBy() const { return ending; }
+
+    // Runs a click on the item with this id, as the mouse would.
+    void Command(int id);
+
+public slots:
+    // Any device arrival or removal: ends the program when the keyboard is gone.
+    void OnDevicesChanged();
 
 protected:
     void OnCommand(int id, int itemIndex) override;
     void PrepareFrame() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowLayer(int commandId);
+    void SwitchLanguage(int itemIndex);
+    void ReadCounters();
+    void OpenHelp();
+    void MinimiseToTray();
+    void RestoreFromTray();
+    bool ConfirmExit();
+    void SaveProfileAs();
+    void OpenProfile();
+    void RunKeyOperation(int operation);
+    // Runs a device operation in the progress dialog: nothing when cancelled, true when it ran
+    // to its end with every device call succeeding.
+    std::optional<bool> RunDeviceOperation(int operation);
+    void End(Ending how);
+
+    QString Caption() const;
+    PromptAnswer Tell(const TextPair& text, PromptIcon iconForModels2And3, PromptButtons buttons);
+    // The keyboard's own troubles: OK only, the program title, no icon, for every model.
+    void TellWithTitle(const TextPair& text);
     QString HeaderText() const;
 
     CKeyboardConfig& model;
+    const SharedResources& shared;
     QPlainTextEdit* infoBox = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* trayMenu = nullptr;
+    QTimer clickGuardTimer;
+    Ending ending = Ending::Running;
 };
 
 // Header of the information box for the model and language, with the most and least pressed keys.
 QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& items);
+
+// The help file beside the program.
+QString HelpFilePath();
 
 }  // namespace jq5m

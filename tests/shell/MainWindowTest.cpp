@@ -1,0 +1,353 @@
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "ScriptedPrompts.h"
+#include "config/KeyboardConfig.h"
+#include "emulator/KeyboardEmulator.h"
+#include "layout/MainWindowLayout.h"
+#include "layout/ProgressLayout.h"
+#include "operations/DeviceWorker.h"
+#include "shell/DeviceWatcher.h"
+#include "shell/TarnDlg.h"
+#include "shell/WindowMessages.h"
+
+using namespace jq5m;
+using test_support::ScriptedPrompts;
+
+namespace {
+
+QImage Solid(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+int SlotOf(int key, int layer) { return layer * 84 + key - 1; }
+
+// The main window of one model over plain pictures, on an emulated keyboard.
+struct MainWindowRig {
+    explicit MainWindowRig(int model = 1) {
+        keyboard = tarn::emulator::UseEmulatedKeyboard(model);
+        config = std::make_unique<CKeyboardConfig>();
+        config->deviceType = model;
+        config->BuildKeyNameTables();
+        const auto& main = layout::MainWindowLayoutFor(model).dialog;
+        const auto& progress = layout::kProgressLayout;
+        const std::pair<int, QColor> mainPictures[] = {
+            {main.pictures.background, QColor(40, 40, 40)}, {main.pictures.hover, QColor(60, 60, 60)},
+            {main.pictures.pressed, QColor(200, 100, 0)}};
+        for (const auto& [id, colour] : mainPictures) resources.SetPicture(id, Solid(main.width, main.height, colour));
+        for (int id : {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed}) {
+            resources.SetPicture(id, Solid(progress.width, progress.height, QColor(30, 30, 30)));
+        }
+        InstallWindowMessagePoster();
+        window = std::make_unique<CTarnDlg>(*config, resources);
+    }
+    ~MainWindowRig() {
+        window.reset();
+        WaitForDeviceWorkers();
+        tarn::SetMessagePoster(nullptr);
+        tarn::emulator::UseRealKeyboards();
+    }
+
+    const SkinItem* Item(int id, bool caption = false) const {
+        for (const auto& item : window->Items()) {
+            if (item.id == id && item.isText == caption) return &item;
+        }
+        return nullptr;
+    }
+
+    ScriptedPrompts prompts;
+    std::shared_ptr<tarn::emulator::KeyboardEmulator> keyboard;
+    std::unique_ptr<CKeyboardConfig> config;
+    SharedResources resources;
+    std::unique_ptr<CTarnDlg> window;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        SetStandardWorkerWaits({std::chrono::milliseconds(10), std::chrono::milliseconds(10)});
+    }
+
+    void startFailuresEndTheProgram_data() {
+        QTest::addColumn<bool>("plugged");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("ending");
+        QTest::newRow("no keyboard") << false << "Keyboard is not connected!" << int(CTarnDlg::Ending::KeyboardMissing);
+        QTest::newRow("keyboard busy") << true << "Keyboard has be occupied!" << int(CTarnDlg::Ending::KeyboardBusy);
+    }
+    void startFailuresEndTheProgram() {
+        QFETCH(bool, plugged);
+        QFETCH(QString, message);
+        QFETCH(int, ending);
+        MainWindowRig rig;
+        if (plugged) {
+            rig.keyboard->FailReadsAfter(0);
+        } else {
+            tarn::emulator::UseEmulatedBus();
+        }
+        QVERIFY(!rig.window->Initialise());
+        QCOMPARE(int(rig.window->EndedBy()), ending);
+        QCOMPARE(rig.prompts.Texts(), QStringList{message});
+        QCOMPARE(rig.prompts.shown[0].caption, QStringLiteral("JQ5M(NOVA)Ble"));
+    }
+
+    void languageSwitchChangesEveryText() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        // The mouse over key "Q" shows its details under the header.
+        const SkinRect q = rig.Item(130)->rect;
+        QTest::mouseMove(rig.window.get(), QPoint((q.left + q.right) / 2, (q.top + q.bottom) / 2));
+        QCoreApplication::processEvents();
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("编程软件")));
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("无FN键")));
+        QCOMPARE(rig.Item(65, true)->Label(rig.config->language), QStringLiteral("English"));
+        QCOMPARE(rig.Item(73, true)->Label(rig.config->language), QStringLiteral("写入按键"));
+
+        rig.window->Command(85);
+        QCOMPARE(rig.config->language, std::string("en-US"));
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("Programming Software")));
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("NoneFN Key：")));
+        QCOMPARE(rig.Item(65, true)->Label(rig.config->language), QStringLiteral("简体中文"));
+        QCOMPARE(rig.Item(73, true)->Label(rig.config->language), QStringLiteral("WriteKeys"));
+        rig.window->RenderFrame();
+        QVERIFY(rig.window->InfoBox()->toPlainText().contains(QStringLiteral("Highest:")));
+
+        rig.window->Command(85);
+        QCOMPARE(rig.config->language, std::string("zh-CN"));
+        QVERIFY(!rig.window->InfoText().contains(QStringLiteral("Programming")));
+    }
+
+    void layerButtonsShowTheirLayer_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("layer");
+        QTest::addColumn<int>("caption");
+        QTest::newRow("left FN") << 97 << 2 << 78;
+        QTest::newRow("right FN") << 99 << 1 << 79;
+        QTest::newRow("no FN again") << 98 << 0 << 77;
+    }
+    void layerButtonsShowTheirLayer() {
+        QFETCH(int, command);
+        QFETCH(int, layer);
+        QFETCH(int, caption);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->Command(97);
+        rig.window->Command(command);
+        rig.window->Command(command);  // the shown layer's button changes nothing
+        QCOMPARE(rig.config->currentLayer, layer);
+        for (int id : {97, 98, 99}) QCOMPARE(rig.Item(id)->active, id == command);
+        for (int id : {77, 78, 79}) QCOMPARE(rig.Item(id, true)->active, id == caption);
+    }
+
+    void writeKeysReachesTheKeyboard() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->mode[EntryOf(2, 1)] = int(KeyMode::Single);
+        rig.config->code[EntryOf(2, 1)] = 4;
+        rig.config->modified = 1;
+        rig.window->Command(93);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
+        QCOMPARE(rig.config->modified, 0);
+        const auto record = rig.keyboard->StoredRecord(SlotOf(2, 1));
+        QCOMPARE(int(record.size()), 1);
+        QCOMPARE(int(record[0][5]), 1);
+        QCOMPARE(int(record[0][6]), 4);
+        // Every entry of the model is on the keyboard: read back into a fresh model and compare.
+        CKeyboardConfig reader;
+        reader.BuildKeyNameTables();
+        QVERIFY(reader.hwi.__createDev());
+        QVERIFY(reader.ReadKeysFromDevice(nullptr));
+        for (int e = 3; e < kEntryCount; ++e) {
+            if (rig.config->mode[e] == 0) continue;
+            QCOMPARE(reader.mode[e], rig.config->mode[e]);
+            QCOMPARE(reader.code[e], rig.config->code[e]);
+        }
+    }
+
+    void failedWriteKeepsTheChanges() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->modified = 1;
+        rig.keyboard->FailWritesAfter(40);
+        rig.window->Command(93);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
+        QCOMPARE(rig.config->modified, 1);
+    }
+
+    void readAllBringsKeysAndColours() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        {
+            CKeyboardConfig writer;
+            writer.BuildKeyNameTables();
+            writer.ResetToDefaults();
+            QVERIFY(writer.hwi.__createDev());
+            writer.mode[EntryOf(10, 0)] = int(KeyMode::Combo);
+            writer.content[EntryOf(10, 0)].Append(u"A");
+            writer.content[EntryOf(10, 0)].Append(u"S");
+            for (int i = 3; i < 255; ++i) writer.light[i] = i % 256;
+            QVERIFY(writer.WriteKeysToDevice(nullptr));
+            QVERIFY(writer.WriteLightsToDevice());
+        }
+        rig.window->Command(95);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
+        QCOMPARE(rig.config->mode[EntryOf(10, 0)], int(KeyMode::Combo));
+        QCOMPARE(rig.config->content[EntryOf(10, 0)].items, (std::vector<std::u16string>{u"A", u"S"}));
+        QCOMPARE(rig.config->light[100], 100);
+    }
+
+    void countersFillTheHeader() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("高频键：      低频键：")));
+        std::array<std::uint32_t, 84> counters{};
+        counters[30] = 500;  // key 31: "Q"
+        counters[45] = 3;    // key 46: "A"
+        rig.keyboard->SetPressCounters(counters);
+        rig.window->Command(86);
+        QCOMPARE(rig.config->mostPressedKey, 31);
+        QCOMPARE(rig.config->leastPressedKey, 46);
+        QVERIFY(rig.window->InfoText().contains(QStringLiteral("高频键：Q  低频键：A ")));
+    }
+
+    void saveThenOpenReproducesTheConfiguration() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("mine.pro"));
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->light[9] = 77;
+        rig.config->mode[EntryOf(5, 2)] = int(KeyMode::Power);
+        rig.config->code[EntryOf(5, 2)] = 76;
+        rig.prompts.files = {file};
+        rig.window->Command(90);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(rig.prompts.requests.back().save);
+        QCOMPARE(rig.prompts.requests.back().defaultSuffix, QStringLiteral("pro"));
+
+        rig.window->Command(92);  // restore defaults
+        QCOMPARE(rig.config->light[9], 0);
+        rig.prompts.files = {file};
+        rig.window->Command(91);
+        QCOMPARE(rig.config->light[9], 77);
+        QCOMPARE(rig.config->code[EntryOf(5, 2)], 76);
+        QVERIFY(rig.prompts.shown.empty());
+    }
+
+    void clickGuardAfterTheOpenDialog() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->Command(91);  // cancelled: the guard starts all the same
+        QCOMPARE(rig.config->clickGuard, 1);
+        rig.window->Command(97);
+        QCOMPARE(rig.config->currentLayer, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.config->clickGuard, 0, 5000);
+        rig.window->Command(97);
+        QCOMPARE(rig.config->currentLayer, 2);
+    }
+
+    void refusedProfileSaysWhyAndKeepsTheModel() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("broken.pro"));
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<?xml version=\"1.0\"?>\r\n<JQ5M(NOVA)Ble>\r\n<PredefinedCombo>\r\n");
+        broken.close();
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->light[9] = 12;
+        rig.prompts.files = {file};
+        rig.window->Command(91);
+        QCOMPARE(rig.config->light[9], 12);
+        QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
+        QVERIFY(rig.prompts.shown[0].text.contains(QStringLiteral("损坏")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.config->clickGuard, 0, 5000);
+        rig.window->Command(85);
+        rig.prompts.files = {folder.filePath(QStringLiteral("no/such/folder/x.pro"))};
+        rig.window->Command(90);
+        QVERIFY(rig.prompts.shown.back().text.contains(QStringLiteral("could not be saved")));
+    }
+
+    void exitAsksItsQuestions_data() {
+        QTest::addColumn<int>("modified");
+        QTest::addColumn<QList<int>>("answers");  // 1 = Yes, 0 = No
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("saveDialog");
+        QTest::newRow("unchanged, no save") << 0 << QList<int>{0} << true << 1 << false;
+        QTest::newRow("unchanged, save") << 0 << QList<int>{1} << true << 1 << true;
+        QTest::newRow("changed, stay") << 1 << QList<int>{0} << false << 1 << false;
+        QTest::newRow("changed, leave without saving") << 1 << QList<int>{1, 0} << true << 2 << false;
+        QTest::newRow("changed, leave and save") << 1 << QList<int>{1, 1} << true << 2 << true;
+    }
+    void exitAsksItsQuestions() {
+        QFETCH(int, modified);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, ends);
+        QFETCH(int, questions);
+        QFETCH(bool, saveDialog);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->modified = modified;
+        for (int a : answers) rig.prompts.answers.push_back(a ? PromptAnswer::Yes : PromptAnswer::No);
+        rig.window->Command(89);
+        QCOMPARE(int(rig.prompts.shown.size()), questions);
+        QCOMPARE(rig.prompts.shown[0].text, modified ? QStringLiteral("配置未写入，是否继续退出??")
+                                                     : QStringLiteral("是否保存按键配置文件??"));
+        QCOMPARE(rig.prompts.shown[0].buttons, PromptButtons::YesNo);
+        QCOMPARE(rig.window->EndedBy() == CTarnDlg::Ending::Exit, ends);
+        QCOMPARE(rig.config->modified, modified);
+        QCOMPARE(!rig.prompts.requests.empty(), saveDialog);
+    }
+
+    void unpluggingEndsTheProgram() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        DeviceWatcher watcher;
+        watcher.WatchEmulator(rig.keyboard);
+        QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, rig.window.get(), &CTarnDlg::OnDevicesChanged);
+        rig.window->OnDevicesChanged();  // a notice while the keyboard is there changes nothing
+        QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::Running);
+        rig.keyboard->Unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged, 5000);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"Keyboard is not connected"});
+    }
+
+    void modelsTwoAndThreeHaveNoBacklightButton_data() {
+        QTest::addColumn<int>("model");
+        QTest::newRow("model 1") << 1;
+        QTest::newRow("model 2") << 2;
+        QTest::newRow("model 3") << 3;
+    }
+    void modelsTwoAndThreeHaveNoBacklightButton() {
+        QFETCH(int, model);
+        MainWindowRig rig(model);
+        QVERIFY(rig.window->Initialise());
+        QCOMPARE(rig.Item(94) != nullptr, model == 1);
+        QCOMPARE(rig.Item(74, true) != nullptr, model == 1);
+        // Read all moves into the backlight button's place.
+        QCOMPARE(rig.Item(95)->rect.left, int((model == 1 ? 564 : 460) * rig.config->scale));
+        QVERIFY(rig.window->InfoText().startsWith(model == 1 ? "JQ5M(NOVA)Ble" : model == 2 ? "JQ5M(S)Ble" : "JQ5M(S) "));
+    }
+
+    void escapeAsksBeforeLeaving() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->modified = 1;
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"配置未写入，是否继续退出??"});
+        QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::Running);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "shell/Prompts.h"
+
+namespace test_support {
+
+// Answers every question from a script and remembers what was asked.
+class ScriptedPrompts : public jq5m::Prompts {
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        jq5m::PromptIcon icon;
+        jq5m::PromptButtons buttons;
+    };
+
+    ScriptedPrompts() { jq5m::SetPrompts(this); }
+    ~ScriptedPrompts() override { jq5m::SetPrompts(nullptr); }
+
+    jq5m::PromptAnswer Message(QWidget*, const QString& caption, const QString& text, jq5m::PromptIcon icon,
+                               jq5m::PromptButtons buttons) override {
+        shown.push_back({caption, text, icon, buttons});
+        if (buttons == jq5m::PromptButtons::Ok) return jq5m::PromptAnswer::Ok;
+        if (answers.empty()) return jq5m::PromptAnswer::No;
+        const jq5m::PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    QString ChooseFile(QWidget*, const jq5m::FileRequest& request) override {
+        requests.push_back(request);
+        if (files.empty()) return {};
+        const QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+
+    std::optional<QColor> ChooseColour(QWidget*, QColor) override {
+        if (colours.empty()) return std::nullopt;
+        const QColor colour = colours.front();
+        colours.pop_front();
+        return colour;
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const auto& s : shown) texts << s.text;
+        return texts;
+    }
+
+    std::deque<jq5m::PromptAnswer> answers;  // for Yes/No questions; No when it runs out
+    std::deque<QString> files;               // empty text: the user cancels
+    std::deque<QColor> colours;
+    std::vector<Shown> shown;
+    std::vector<jq5m::FileRequest> requests;
+};
+
+}  // namespace test_support
