@@ -10,6 +10,7 @@
 #include "config/KeyboardConfig.h"
 #include "emulator/KeyboardEmulator.h"
 #include "operations/DeviceWorker.h"
+#include "operations/ProgressDialog.h"
 #include "shell/DeviceWatcher.h"
 #include "shell/TarnDlg.h"
 #include "shell/WindowMessages.h"
@@ -107,8 +108,16 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
         std::fprintf(stderr, "cannot create the folder %s\n", qUtf8Printable(folder));
         return 1;
     }
+    const auto save = [&](QWidget& window, const QString& name) {
+        const QString file = QDir(folder).filePath(name);
+        if (!window.grab().toImage().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));
+            return false;
+        }
+        std::printf("%s\n", qUtf8Printable(file));
+        return true;
+    };
     theConfig.BuildKeyNameTables();
-    int written = 0;
     for (int model = 1; model <= 3; ++model) {
         QString problem;
         if (!LoadPictures(model, problem)) {
@@ -121,18 +130,17 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             CTarnDlg window(theConfig, resources);
             theConfig.ResetToDefaults();
             window.RenderFrame();  // fills the information box as a paint would
-            const QImage frame = window.grab().toImage();
-            const QString file = QDir(folder).filePath(QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language));
-            if (!frame.save(file)) {
-                std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));
-                return 1;
-            }
-            std::printf("%s\n", qUtf8Printable(file));
-            ++written;
+            if (!save(window, QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language))) return 1;
+            if (model != 1) continue;
+            // A key write about half-way; the dialog is never shown, so no worker starts.
+            CTarnDialogProgress progress(theConfig, resources, &window);
+            progress.operation = kOperationWriteKeys;
+            progress.progress = 83;
+            if (!save(progress, QStringLiteral("progress-%1.png").arg(language))) return 1;
         }
     }
     theConfig.language = "zh-CN";
-    return written > 0 ? 0 : 1;
+    return 0;
 }
 
 }  // namespace jq5m

@@ -191,10 +191,12 @@ void DrawItem(QPainter& p, const layout::Item& item, State state) {
             if (state != State::Normal) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(state == State::Pressed ? Palette::accent : QColor(255, 255, 255, 36));
-                p.drawEllipse(r.adjusted(1, 1, -1, -1));
+                const qreal d = std::min(r.width(), r.height()) - 2;
+                p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
             }
-            const qreal inset = std::min(r.width(), r.height()) * 0.22;
-            DrawGlyph(p, r.adjusted(inset, inset, -inset, -inset), item.glyph,
+            // Pictograms keep their proportions in tall or wide buttons.
+            const qreal side = std::min(r.width(), r.height()) * 0.56;
+            DrawGlyph(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), item.glyph,
                       state == State::Pressed ? QColor(30, 20, 10) : Palette::legend);
             break;
         }
