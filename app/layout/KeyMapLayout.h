@@ -472,13 +472,21 @@ inline constexpr std::array<KeyMapChildPlace, 6> kKeyMapChildPlaces{{
 }};
 
 // Null where the control has no fixed place on that page.
-constexpr const KeyMapChildPlace* KeyMapChildPlaceFor(int controlId, int page) {
-    for (const KeyMapChildPlace& place : kKeyMapChildPlaces) {
+// Index into kKeyMapChildPlaces, -1 when the control is not on that page. (An index, not a
+// pointer: compile-time pointer tests do not survive the sanitizer build.)
+constexpr int KeyMapChildPlaceIndex(int controlId, int page) {
+    for (std::size_t i = 0; i < kKeyMapChildPlaces.size(); ++i) {
+        const KeyMapChildPlace& place = kKeyMapChildPlaces[i];
         if (place.controlId == controlId && place.firstPage <= page && page <= place.lastPage) {
-            return &place;
+            return static_cast<int>(i);
         }
     }
-    return nullptr;
+    return -1;
+}
+
+inline const KeyMapChildPlace* KeyMapChildPlaceFor(int controlId, int page) {
+    const int index = KeyMapChildPlaceIndex(controlId, page);
+    return index < 0 ? nullptr : &kKeyMapChildPlaces[static_cast<std::size_t>(index)];
 }
 
 // The list rows of pages 1..3 and the control beside or over them (scroll bar or box 1005).
@@ -520,8 +528,8 @@ constexpr Rect KeyMapListWell(const KeyMapList& list) {
     for (int i = 1; i < list.rowCount; ++i) {
         area = keymap_detail::Union(area, keymap_detail::RectOfId(list.firstRowId + i));
     }
-    if (const KeyMapChildPlace* place = KeyMapChildPlaceFor(list.controlId, list.page)) {
-        area = keymap_detail::Union(area, place->zh);
+    if (const int place = KeyMapChildPlaceIndex(list.controlId, list.page); place >= 0) {
+        area = keymap_detail::Union(area, kKeyMapChildPlaces[static_cast<std::size_t>(place)].zh);
     }
     return {area.left - 2, area.top - 2, area.right + 2, area.bottom + 2};
 }
