@@ -1,5 +1,6 @@
 #include "shell/TarnDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -281,8 +282,13 @@ void CTarnDlg::SwitchLanguage(int itemIndex) {
 std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
     CTarnDialogProgress progress(model, shared, this);
     progress.operation = operation;
-    if (progress.exec() != kProgressFinished) return std::nullopt;
-    return progress.Succeeded();
+    if (progress.exec() == kProgressFinished) return progress.Succeeded();
+    // A cancelled exchange cannot stop halfway without leaving the keyboard half-written, and
+    // its worker still reads and writes the model; nothing may touch the model until it ends.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitForDeviceWorkers();
+    QApplication::restoreOverrideCursor();
+    return std::nullopt;
 }
 
 void CTarnDlg::ReadCounters() { RunDeviceOperation(kReadCounters); }

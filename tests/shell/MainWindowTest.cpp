@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -232,6 +233,7 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(rig.prompts.requests.back().save);
         QCOMPARE(rig.prompts.requests.back().defaultSuffix, QStringLiteral("pro"));
+        QCOMPARE(rig.prompts.requests.back().filters, (QStringList{"pro(*.pro)", "All Files(*.*)"}));
 
         rig.window->Command(92);  // restore defaults
         QCOMPARE(rig.config->light[9], 0);
@@ -337,6 +339,40 @@ private slots:
         // Read all moves into the backlight button's place.
         QCOMPARE(rig.Item(95)->rect.left, int((model == 1 ? 564 : 460) * rig.config->scale));
         QVERIFY(rig.window->InfoText().startsWith(model == 1 ? "JQ5M(NOVA)Ble" : model == 2 ? "JQ5M(S)Ble" : "JQ5M(S) "));
+    }
+
+    void otherModelsTitleTheirMessages() {
+        MainWindowRig rig(2);
+        QVERIFY(rig.window->Initialise());
+        rig.window->Command(93);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
+        QCOMPARE(rig.prompts.shown[0].caption, QStringLiteral("JQ5M(S)Ble"));
+        QCOMPARE(rig.prompts.shown[0].icon, PromptIcon::Exclamation);
+    }
+
+    void cancelledWriteSaysNothingAndWaitsForTheKeyboard() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.config->modified = 1;
+        rig.keyboard->SetLatency(std::chrono::microseconds(2000));
+        QTimer::singleShot(100, [] {
+            if (QWidget* progress = QApplication::activeModalWidget()) static_cast<QDialog*>(progress)->reject();
+        });
+        rig.window->Command(93);
+        QVERIFY(rig.prompts.shown.empty());
+        QCOMPARE(rig.config->modified, 1);
+        // The write went on to its end before the main window took anything else.
+        QCOMPARE(rig.keyboard->CompletedKeyWrites(), 1);
+    }
+
+    void minimisingWithoutANotificationAreaMinimises() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());  // the offscreen platform has none
+        rig.window->Command(88);
+        QTRY_VERIFY(rig.window->isMinimized());
+        QVERIFY(!rig.window->TrayIcon()->isVisible());
     }
 
     void escapeAsksBeforeLeaving() {
