@@ -45,9 +45,6 @@ enum Command : int {
     kRightFnCommand = 99,
 };
 
-// The progress dialog's operations the main window runs.
-enum Operation : int { kWriteKeys = 1, kReadAll = 3, kReadCounters = 5 };
-
 // Layer buttons, the layer each shows and the caption that names it.
 struct LayerButton {
     int command;
@@ -247,8 +244,8 @@ void CTarnDlg::OnCommand(int id, int itemIndex) {
         case kSaveProfileCommand: SaveProfileAs(); break;
         case kOpenProfileCommand: OpenProfile(); break;
         case kRestoreDefaultsCommand: model.ResetToDefaults(); break;
-        case kWriteKeysCommand: RunKeyOperation(kWriteKeys); break;
-        case kReadAllCommand: RunKeyOperation(kReadAll); break;
+        case kWriteKeysCommand: RunKeyOperation(kOperationWriteKeys); break;
+        case kReadAllCommand: RunKeyOperation(kOperationReadKeys); break;
         case kLeftFnCommand:
         case kNoFnCommand:
         case kRightFnCommand:
@@ -291,7 +288,7 @@ std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
     return std::nullopt;
 }
 
-void CTarnDlg::ReadCounters() { RunDeviceOperation(kReadCounters); }
+void CTarnDlg::ReadCounters() { RunDeviceOperation(kOperationReadCounters); }
 
 void CTarnDlg::RunKeyOperation(int operation) {
     const std::optional<bool> result = RunDeviceOperation(operation);
@@ -302,7 +299,7 @@ void CTarnDlg::RunKeyOperation(int operation) {
                              PromptButtons::Ok);
         return;
     }
-    if (operation == kWriteKeys) model.modified = 0;
+    if (operation == kOperationWriteKeys) model.modified = 0;
     Tell(texts::kDone, PromptIcon::Exclamation, PromptButtons::Ok);
 }
 
