@@ -95,11 +95,23 @@ void ReadAssignments(CXmlDocument& doc, ProfileContent& p) {
     doc.LeaveElement();
 }
 
+// Lists and items in a list tree; a profile writes two elements and about a line of text each.
+std::size_t ListSize(const CRecordList& list) {
+    std::size_t n = 1 + list.items.size();
+    for (const CRecordList& child : list.children) n += ListSize(child);
+    return n;
+}
+
 }  // namespace
 
 bool CKeyboardConfig::SaveProfile(const std::filesystem::path& path) const {
+    std::size_t parts = 2 * kKeyCount * kLayerCount + kKeyCount;
+    for (const Section& section : kSections) parts += ListSize(this->*section.list);
+    for (const CRecordList& list : content) parts += ListSize(list);
+
     CXmlDocument doc;
     doc.SetText(std::u16string(kDeclaration));
+    doc.Reserve(parts * 120, parts * 2);
     doc.AddElement(ProfileRootName());
     doc.EnterElement();
 

@@ -413,6 +413,11 @@ void CXmlDocument::Parse() {
     }
 }
 
+void CXmlDocument::Reserve(std::size_t characters, std::size_t elements) {
+    m_text.reserve(characters);
+    m_elements.reserve(elements);
+}
+
 // ---- navigation
 
 bool CXmlDocument::EnterElement() {

@@ -50,6 +50,9 @@ class CXmlDocument {
     std::u16string GetAttribute(std::u16string_view name) const;
     bool SetAttribute(std::u16string_view name, std::u16string_view value);
     void ResetPosition();
+    // Room for a document of about this many characters and elements, so a writer that knows
+    // how much it will add avoids growing the text and index step by step.
+    void Reserve(std::size_t characters, std::size_t elements);
 
     // The tag name of the main position, empty when there is none.
     std::u16string GetTagName() const;

@@ -190,9 +190,22 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
         }
         return out;
     }
-    out.reserve(text.size() + text.size() / 4);
+    // Encoded through a small buffer appended in blocks: the common ASCII case is a plain
+    // store, and the output is neither over-allocated nor filled twice.
+    out.reserve(text.size() + text.size() / 8);
+    char buffer[16384];
+    char* p = buffer;
+    const auto put8 = [&p](unsigned v) { *p++ = static_cast<char>(v & 0xFF); };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (p > buffer + sizeof buffer - 4) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+        }
         char32_t cp = text[i];
+        if (cp < 0x80) {
+            put8(cp);
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             if (cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                 text[i + 1] <= 0xDFFF) {
@@ -203,22 +216,21 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
                 ++losses;
             }
         }
-        if (cp < 0x80) {
-            put(cp);
-        } else if (cp < 0x800) {
-            put(0xC0 | (cp >> 6));
-            put(0x80 | (cp & 0x3F));
+        if (cp < 0x800) {
+            put8(0xC0 | (cp >> 6));
+            put8(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            put(0xE0 | (cp >> 12));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
+            put8(0xE0 | (cp >> 12));
+            put8(0x80 | ((cp >> 6) & 0x3F));
+            put8(0x80 | (cp & 0x3F));
         } else {
-            put(0xF0 | (cp >> 18));
-            put(0x80 | ((cp >> 12) & 0x3F));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
+            put8(0xF0 | (cp >> 18));
+            put8(0x80 | ((cp >> 12) & 0x3F));
+            put8(0x80 | ((cp >> 6) & 0x3F));
+            put8(0x80 | (cp & 0x3F));
         }
     }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
     return out;
 }
 
