@@ -135,6 +135,19 @@ void ArrayToEntry(CKeyboardConfig& config, int e, const std::vector<int>& a) {
     }
 }
 
+// How much of the array a key configuration occupies, as far as its own counts say.
+std::ptrdiff_t UsedLength(const std::vector<int>& a) {
+    const auto count = [&](int i) { return static_cast<long long>(std::clamp(a[i], 0, kArraySize)); };
+    long long used = kArraySize;
+    switch (a[0]) {
+        case 0: used = 2 + count(1); break;
+        case 1: used = 3 + count(2); break;
+        case 2: used = 6 + count(5) * (a[3] == 0 ? 1 : 2); break;
+        default: break;
+    }
+    return static_cast<std::ptrdiff_t>(std::min<long long>(used, kArraySize));
+}
+
 }  // namespace
 
 bool CKeyboardConfig::WriteKeysToDevice(tarn::WindowHandle window) {
@@ -154,10 +167,10 @@ bool CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
     std::vector<int> a(kArraySize, 0);
     for (int layer = 0; layer < kLayerCount; ++layer) {
         for (int key = 1; key <= kKeyCount; ++key) {
-            // Nothing of the previous key may show through where this one writes less.
-            std::fill(a.begin(), a.end(), 0);
             if (!hwi.getKeyConfiguration(layer, key, a.data(), kArraySize)) continue;
             ArrayToEntry(*this, EntryOf(key, layer), a);
+            // Nothing of this key may show through where the next one writes less.
+            std::fill(a.begin(), a.begin() + UsedLength(a), 0);
         }
     }
     return ok;
