@@ -6,18 +6,11 @@
 #include "shell/TarnApp.h"
 
 int main(int argc, char** argv) {
-    // Screenshots are made without a display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshots", 13) == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("JQ5M(NOVA)Ble"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.2"));
-
+    // Options first: help, version and mistakes need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = jq5m::ParseStartOptions(QApplication::arguments().mid(1), error);
+    const auto options = jq5m::ParseStartOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "%s\n\n%s", qUtf8Printable(error), qUtf8Printable(jq5m::UsageText()));
         return 2;
@@ -27,9 +20,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("JQ5M(NOVA)Ble %s\n", qUtf8Printable(QApplication::applicationVersion()));
+        std::printf("JQ5M(NOVA)Ble 1.1.2\n");
         return 0;
     }
+    // Screenshots are made without a display.
+    if (!options->screenshotFolder.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("JQ5M(NOVA)Ble"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.2"));
     jq5m::CTarnApp application;
     return application.Run(*options);
 }

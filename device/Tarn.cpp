@@ -56,11 +56,16 @@ bool CTarn::ReadKeyDefinitions(WindowHandle window) {
     if (!Send(MakeRequest(kCmdKeyReadRequest))) return false;
 
     long received = 0;
+    int ignored = 0;
     Payload d{};
     while (true) {
         if (++received > kMaxKeyReadReports || !Receive(d)) return false;
         if (d[0] == kCmdKeyEnd) return true;
-        if (d[1] != kCmdKeyRecord) continue;
+        if (d[1] != kCmdKeyRecord) {
+            if (++ignored > kMaxIgnoredReports) return false;
+            continue;
+        }
+        ignored = 0;
 
         const int layer = d[2];
         const int key = d[3];
@@ -118,10 +123,15 @@ template <typename StoreByte>
 bool CTarn::ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store) {
     int offset = 0;
     Payload d{};
+    int ignored = 0;
     for (long received = 1; received <= kMaxTableReadReports; ++received) {
         if (!Receive(d)) return false;
         if (d[1] == kCmdLightEnd) return true;
-        if (d[1] != chunkMarker) continue;
+        if (d[1] != chunkMarker) {
+            if (++ignored > kMaxIgnoredReports) return false;
+            continue;
+        }
+        ignored = 0;
         // A chunk carries at most the 61 bytes after its 3-byte head; bytes beyond the table
         // are dropped.
         const int n = std::min<int>(d[2], static_cast<int>(d.size()) - 3);

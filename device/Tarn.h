@@ -23,6 +23,9 @@ constexpr int kCounterBytes = kKeyCount * 4;
 // instead of running forever. Ignored reports count too, with room to spare.
 constexpr long kMaxKeyReadReports = long{kSlotCount} * kMaxMacroChunks + 1024;
 constexpr long kMaxTableReadReports = 1024;
+// Reports in a row that carry nothing of the answer. A keyboard that keeps talking about other
+// things would otherwise stretch a read over hours, each report resetting the read time-out.
+constexpr int kMaxIgnoredReports = 64;
 
 // Slot index of a wire layer (1..3) and key (1..84); -1 when they name no slot.
 constexpr int SlotIndex(int layer, int key) {

@@ -20,8 +20,9 @@ enum class ProfileLoadError {
     Damaged,       // cut short or structurally broken
 };
 
-// Largest profile file we read; a maximal real profile is a few tens of megabytes.
-inline constexpr std::uintmax_t kMaxProfileBytes = 256u << 20;
+// Largest profile file we read; a maximal real profile (every key a 799-item macro) is about
+// 33 MB.
+inline constexpr std::uintmax_t kMaxProfileBytes = 128u << 20;
 
 // The whole configuration of the attached keyboard and the values dialogs hand to each other.
 class CKeyboardConfig {

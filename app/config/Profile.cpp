@@ -1,5 +1,7 @@
 // Profile files: the named lists, the colours and every key's assignment as XML.
 #include <array>
+#include <memory>
+#include <new>
 #include <system_error>
 
 #include "config/KeyboardConfig.h"
@@ -74,7 +76,7 @@ void ReadColours(CXmlDocument& doc, ProfileContent& p) {
     doc.LeaveElement();
 }
 
-void ReadAssignments(CXmlDocument& doc, ProfileContent& p) {
+void ReadAssignments(CXmlDocument& doc, ProfileContent& p, int& unnamedBudget) {
     if (!doc.FindElement(u"CurrentSettings")) return;
     doc.EnterElement();
     while (doc.FindElement(u"KEY")) {
@@ -87,7 +89,7 @@ void ReadAssignments(CXmlDocument& doc, ProfileContent& p) {
         doc.EnterElement();
         if (doc.FindElement(u"ComboKey")) {
             doc.EnterElement();
-            p.content[e].Load(doc);
+            p.content[e].Load(doc, unnamedBudget);
             doc.LeaveElement();
         }
         doc.LeaveElement();
@@ -176,33 +178,43 @@ ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path,
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > maxBytes) return ProfileLoadError::Unreadable;
 
-    CXmlDocument doc;
-    std::u16string text;
-    if (!doc.ReadFileText(path, text)) return ProfileLoadError::Unreadable;
-    doc.SetText(std::move(text));
+    // Everything is read into the side first; the model changes only once the whole file made
+    // sense, and running out of memory on a monstrous file refuses it like any other.
+    std::unique_ptr<ProfileContent> loaded;
+    try {
+        CXmlDocument doc;
+        std::u16string text;
+        if (!doc.ReadFileText(path, text)) return ProfileLoadError::Unreadable;
+        doc.SetText(std::move(text));
 
-    const std::u16string root = ProfileRootName();
-    doc.ResetPosition();
-    if (!doc.FindElement(root)) {
-        for (const auto other : kRootNames) {
-            doc.ResetPosition();
-            if (other != root && doc.FindElement(other)) return ProfileLoadError::OtherModel;
+        const std::u16string root = ProfileRootName();
+        doc.ResetPosition();
+        if (!doc.FindElement(root)) {
+            for (const auto other : kRootNames) {
+                doc.ResetPosition();
+                if (other != root && doc.FindElement(other)) return ProfileLoadError::OtherModel;
+            }
+            return ProfileLoadError::NotAProfile;
         }
-        return ProfileLoadError::NotAProfile;
-    }
-    if (!EndsWithRootEndTag(doc.GetText(), root)) return ProfileLoadError::Damaged;
-    doc.EnterElement();
-
-    auto loaded = std::make_unique<ProfileContent>();
-    FillDefaults(*loaded, deviceType);
-    for (std::size_t i = 0; i < kSections.size(); ++i) {
-        if (!doc.FindElement(kSections[i].name)) continue;
+        if (doc.ElementLimitReached() || !EndsWithRootEndTag(doc.GetText(), root)) {
+            return ProfileLoadError::Damaged;
+        }
         doc.EnterElement();
-        loaded->sections[i].Load(doc);
-        doc.LeaveElement();
+
+        loaded = std::make_unique<ProfileContent>();
+        FillDefaults(*loaded, deviceType);
+        int unnamedBudget = CRecordList::kMaxUnnamedPositions;
+        for (std::size_t i = 0; i < kSections.size(); ++i) {
+            if (!doc.FindElement(kSections[i].name)) continue;
+            doc.EnterElement();
+            loaded->sections[i].Load(doc, unnamedBudget);
+            doc.LeaveElement();
+        }
+        ReadColours(doc, *loaded);
+        ReadAssignments(doc, *loaded, unnamedBudget);
+    } catch (const std::bad_alloc&) {
+        return ProfileLoadError::Unreadable;
     }
-    ReadColours(doc, *loaded);
-    ReadAssignments(doc, *loaded);
 
     for (std::size_t i = 0; i < kSections.size(); ++i) {
         this->*kSections[i].list = std::move(loaded->sections[i]);

@@ -162,6 +162,10 @@ bool CRecordList::Save(CXmlDocument& doc) const {
 
 bool CRecordList::Load(CXmlDocument& doc) {
     int unnamedBudget = kMaxUnnamedPositions;
+    return Load(doc, unnamedBudget);
+}
+
+bool CRecordList::Load(CXmlDocument& doc, int& unnamedBudget) {
     LoadNested(doc, 0, unnamedBudget);
     return true;
 }

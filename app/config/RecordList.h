@@ -52,6 +52,9 @@ class CRecordList {
     bool Save(CXmlDocument& doc) const;
     // Reads the first "List" element at the document's current level.
     bool Load(CXmlDocument& doc);
+    // The same, drawing the unnamed positions from a budget shared with other lists (a profile
+    // holds hundreds of lists, and a hostile one must not get the full budget for each).
+    bool Load(CXmlDocument& doc, int& unnamedBudget);
 
     int SizeOfView = 0;
     int ViewStartAt = 0;

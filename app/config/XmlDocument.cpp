@@ -233,6 +233,7 @@ void CXmlDocument::LinkAfter(int id, int sibling) {
 // everything before it stays indexed.
 void CXmlDocument::Parse() {
     m_elements.clear();
+    m_elementLimitReached = false;
     m_topFirst = m_topLast = kNone;
     m_lastStart = 0;
     m_parent = m_main = m_child = kNone;
@@ -378,8 +379,9 @@ void CXmlDocument::Parse() {
             stop = lt;
             break;
         }
-        if (m_elements.size() >= static_cast<std::size_t>(INT_MAX)) {
-            Note("truncation_error", lt);
+        if (m_elements.size() >= kMaxElements) {
+            Note("element_limit", lt);
+            m_elementLimitReached = true;
             stop = lt;
             break;
         }

@@ -20,6 +20,11 @@ std::u16string FormatInt(int value);
 // document as it will be written.
 class CXmlDocument {
   public:
+    // Elements a parse indexes at most; a text with more is indexed up to there and noted as
+    // "element_limit". Far above any real profile (a maximal one has about half a million), it
+    // keeps the index of a hostile text from exhausting memory.
+    static constexpr std::size_t kMaxElements = 4'000'000;
+
     // Reserved for streaming file modes; while either is set, SetText refuses.
     static constexpr int kReadFileFlag = 0x10;
     static constexpr int kWriteFileFlag = 0x20;
@@ -60,6 +65,8 @@ class CXmlDocument {
     // <lone_end_tag offset="12" count="1"/>.
     const std::u16string& GetResult() const { return m_result; }
     int GetDocFlags() const { return m_flags; }
+    // The last parse stopped at kMaxElements.
+    bool ElementLimitReached() const { return m_elementLimitReached; }
     void SetDocFlags(int flags) { m_flags = flags; }
 
   private:
@@ -119,6 +126,7 @@ class CXmlDocument {
     std::vector<Finding> m_findings;
     std::u16string m_result;
     int m_flags = 0;
+    bool m_elementLimitReached = false;
 };
 
 }  // namespace jq5m

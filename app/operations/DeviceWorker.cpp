@@ -110,19 +110,27 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
         tarn::PostWindowMessage(window, tarn::kMsgProgressStep, kSingleStepProgress, 0);
     std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead : waits.afterOperation);
     if (plan.then != nullptr) ok = plan.then(config, window) && ok;
-    tarn::PostWindowMessage(window, tarn::kMsgOperationDone,
-                            ok ? kOperationSucceeded : kOperationFailed, 0);
 
+    // The turn passes on before the end message goes out: once a window hears the operation
+    // ended, no worker touches the model any more.
     {
         std::lock_guard lock(workers.mutex);
         ++workers.serving;
     }
     workers.turnChanged.notify_all();
+    tarn::PostWindowMessage(window, tarn::kMsgOperationDone,
+                            ok ? kOperationSucceeded : kOperationFailed, 0);
 }
 
 }  // namespace
 
 bool IsDeviceOperation(int operation) { return PlanOf(operation) != nullptr; }
+
+bool DeviceWorkersRunning() {
+    Workers& workers = TheWorkers();
+    std::lock_guard lock(workers.mutex);
+    return workers.serving != workers.nextTicket;
+}
 
 namespace {
 std::mutex standardWaitsMutex;

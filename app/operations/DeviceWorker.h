@@ -36,6 +36,10 @@ inline constexpr unsigned kOperationFailed = 1;
 
 bool IsDeviceOperation(int operation);
 
+// True while a worker started earlier has not yet finished with the model; windows then keep
+// their hands off it.
+bool DeviceWorkersRunning();
+
 // Starts the worker of `operation` on its own thread. It posts its progress steps and the end
 // message to the window in config.operationWindow as it is now, and reads or writes `config`,
 // which must outlive it. Only one device operation runs at a time: the new worker first waits,

@@ -65,6 +65,7 @@ int CTarnApp::Run(const StartOptions& options) {
                                       ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
                                       : options.emulateState.toStdString();
         emulated = tarn::emulator::UseEmulatedKeyboard(options.emulate, state);
+        emulated->SetLogging(false);  // the report log is for tests; a long session would grow it
     }
     if (!options.screenshotFolder.isEmpty()) return RenderScreenshots(options.screenshotFolder);
 
@@ -90,7 +91,7 @@ int CTarnApp::Run(const StartOptions& options) {
         DeviceWatcher watcher;
         if (emulated) watcher.WatchEmulator(emulated);
         QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, &mainWindow, &CTarnDlg::OnDevicesChanged);
-        if (mainWindow.Initialise()) mainWindow.exec();
+        if (mainWindow.Initialise()) mainWindow.Run();
         ending = mainWindow.EndedBy();
     }
     // A worker whose dialog was cancelled may still be talking to the keyboard.

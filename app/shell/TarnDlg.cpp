@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -119,6 +120,7 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
     clickGuardTimer.setSingleShot(true);
     connect(&clickGuardTimer, &QTimer::timeout, this, [this] { model.clickGuard = 0; });
 
+    trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     trayIcon = new QSystemTrayIcon(this);
     trayMenu = new QMenu(this);
     QAction* exitAction = trayMenu->addAction(QString());
@@ -172,14 +174,14 @@ CTarnDlg::~CTarnDlg() {
 
 bool CTarnDlg::Initialise() {
     if (!model.hwi.__createDev()) {
-        TellWithTitle(texts::kNotConnected);
         ending = Ending::KeyboardMissing;
+        TellWithTitle(texts::kNotConnected);
         return false;
     }
     char16_t version[64] = {};
     if (!model.hwi.ReadKeyboardVersion(version)) {
-        TellWithTitle(texts::kOccupied);
         ending = Ending::KeyboardBusy;
+        TellWithTitle(texts::kOccupied);
         return false;
     }
     ShowLayer(kNoFnCommand);
@@ -198,6 +200,9 @@ QString CTarnDlg::InfoText() const {
 }
 
 void CTarnDlg::PrepareFrame() {
+    // While a worker reads or writes the model the picture keeps what it showed last; the window
+    // repaints once the operation has ended.
+    if (DeviceWorkersRunning()) return;
     KeyboardPictureDialog::PrepareFrame();
     if (infoBox) {
         const QString text = InfoText();
@@ -261,6 +266,23 @@ void CTarnDlg::OnCommand(int id, int itemIndex) {
     update();
 }
 
+void CTarnDlg::DecorateItem(QPainter& painter, int index) {
+    // The mode bars come from the model, which a running worker may be changing.
+    if (!DeviceWorkersRunning()) KeyboardPictureDialog::DecorateItem(painter, index);
+}
+
+void CTarnDlg::Run() {
+    while (ending == Ending::Running) {
+        exec();
+        // Hiding the window in the notification area ends its modal run; wait there until the
+        // user brings it back or leaves through the icon's menu.
+        if (ending != Ending::Running || !trayIcon->isVisible()) break;
+        QEventLoop waiting;
+        connect(this, &CTarnDlg::LeftTray, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+}
+
 void CTarnDlg::ShowLayer(int commandId) {
     for (const LayerButton& button : kLayerButtons) {
         const bool shown = button.command == commandId;
@@ -288,11 +310,18 @@ std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
     return std::nullopt;
 }
 
-void CTarnDlg::ReadCounters() { RunDeviceOperation(kOperationReadCounters); }
+void CTarnDlg::ReadCounters() {
+    const std::optional<bool> result = RunDeviceOperation(kOperationReadCounters);
+    if (result && !*result && ending == Ending::Running) {
+        ThePrompts().Message(this, Caption(), Tr(texts::kFailed, model.language), PromptIcon::Exclamation,
+                             PromptButtons::Ok);
+    }
+}
 
 void CTarnDlg::RunKeyOperation(int operation) {
     const std::optional<bool> result = RunDeviceOperation(operation);
-    if (!result) return;  // cancelled: nothing to report
+    // Cancelled: nothing to report. Ended meanwhile (the keyboard went away): already said.
+    if (!result || ending != Ending::Running) return;
     if (!*result) {
         // The keyboard did not take or give everything: the changes still count as unwritten.
         ThePrompts().Message(this, Caption(), Tr(texts::kFailed, model.language), PromptIcon::Exclamation,
@@ -315,7 +344,7 @@ void CTarnDlg::OpenHelp() {
 
 void CTarnDlg::MinimiseToTray() {
     // Where the desktop has no notification area the icon could never bring the window back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!trayAvailable || !trayAvailable()) {
         showMinimized();
         return;
     }
@@ -324,10 +353,11 @@ void CTarnDlg::MinimiseToTray() {
 }
 
 void CTarnDlg::RestoreFromTray() {
+    trayIcon->hide();
     showNormal();
     raise();
     activateWindow();
-    trayIcon->hide();
+    emit LeftTray();
 }
 
 bool CTarnDlg::ConfirmExit() {
@@ -363,14 +393,19 @@ void CTarnDlg::OpenProfile() {
 
 void CTarnDlg::OnDevicesChanged() {
     if (ending != Ending::Running || model.hwi.DetectDevice()) return;
+    // Decided before the message: more notices (one per interface of the keyboard) may arrive
+    // while it is shown and must not say it again.
+    ending = Ending::KeyboardUnplugged;
     TellWithTitle(texts::kUnplugged);
     End(Ending::KeyboardUnplugged);
 }
 
 void CTarnDlg::End(Ending how) {
-    ending = how;
+    // The first reason stands: an unplugged keyboard during the exit questions is still one.
+    if (ending == Ending::Running) ending = how;
     trayIcon->hide();
-    if (how == Ending::Exit) {
+    emit LeftTray();
+    if (ending == Ending::Exit) {
         accept();
     } else {
         reject();

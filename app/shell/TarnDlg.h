@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 
 #include "shell/KeyboardPicture.h"
 #include "shell/Prompts.h"
@@ -37,8 +38,19 @@ public:
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
     Ending EndedBy() const { return ending; }
 
+    // The program's main loop: the window's modal run, which goes on while the window waits in
+    // the notification area, until the window ends one way or another.
+    void Run();
+
     // Runs a click on the item with this id, as the mouse would.
     void Command(int id);
+
+    // Whether the desktop offers a notification area (tests may pretend either way).
+    std::function<bool()> trayAvailable;
+
+signals:
+    // The window came back from the notification area, or ended while waiting there.
+    void LeftTray();
 
 public slots:
     // Any device arrival or removal: ends the program when the keyboard is gone.
@@ -49,6 +61,7 @@ protected:
     void PrepareFrame() override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void DecorateItem(QPainter& painter, int index) override;
 
 private:
     void ShowLayer(int commandId);

@@ -86,7 +86,8 @@ std::string KeyboardEmulator::VersionText() const {
 
 bool KeyboardEmulator::UseStateFile(const std::string& path) {
     bool loaded = true;
-    if (std::filesystem::exists(path)) loaded = LoadState(path);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) loaded = LoadState(path);
     std::lock_guard lock(mutex_);
     stateFile_ = path;
     return loaded;
@@ -255,15 +256,16 @@ void KeyboardEmulator::ClearScripts() {
 }
 
 void KeyboardEmulator::Unplug() {
-    std::function<void()> listener;
     {
         std::lock_guard lock(mutex_);
         plugged_ = false;
         answers_.clear();
         activeScript_ = nullptr;
-        listener = unplugListener_;
     }
-    if (listener) listener();
+    // Called under its own lock, so whoever replaces the listener waits until a call that has
+    // begun is over; the state lock is not held, so the listener may ask the keyboard things.
+    std::lock_guard lock(listenerMutex_);
+    if (unplugListener_) unplugListener_();
 }
 
 void KeyboardEmulator::Plug() {
@@ -277,7 +279,7 @@ bool KeyboardEmulator::IsPlugged() const {
 }
 
 void KeyboardEmulator::OnUnplug(std::function<void()> listener) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(listenerMutex_);
     unplugListener_ = std::move(listener);
 }
 

@@ -76,7 +76,8 @@ public:
     void Unplug();
     void Plug();
     bool IsPlugged() const;
-    // Called (from whatever thread unplugs) when Unplug is called.
+    // Called (from whatever thread unplugs) when Unplug is called. Replacing the listener waits
+    // for a call already under way.
     void OnUnplug(std::function<void()> listener);
 
     std::vector<LoggedReport> Log() const;
@@ -134,6 +135,7 @@ private:
     long readsUntilTimeout_ = -1;
     std::chrono::milliseconds timeoutWait_{0};
     bool plugged_ = true;
+    std::mutex listenerMutex_;
     std::function<void()> unplugListener_;
 
     bool logging_ = true;

@@ -196,6 +196,7 @@ struct EndlessCase {
     Payload report;
     std::function<bool(tarn::CTarn&)> read;
     std::size_t atLeast;  // reads a well-behaved answer may legitimately need
+    bool ignoredOnly;     // nothing of the answer: the read gives up after a run of these
 };
 
 TEST_F(HostileDeviceTest, AnswersThatNeverEndFailInsteadOfHanging) {
@@ -205,13 +206,15 @@ TEST_F(HostileDeviceTest, AnswersThatNeverEndFailInsteadOfHanging) {
     // Every slot a macro of the largest payload: 252 records of 1237 chunks each.
     const std::size_t largestKeyAnswer = 252 * 1237;
     const std::vector<EndlessCase> cases = {
-        {"key read, ignored reports", 0xF2, MakePayload({0x00, 0x00}), keys, largestKeyAnswer},
+        {"key read, ignored reports", 0xF2, MakePayload({0x00, 0x00}), keys, 0, true},
         {"key read, one record after another", 0xF2, Chunks(*Normal(1, 1, {4}))[0], keys,
-         largestKeyAnswer},
-        {"light read, ignored reports", 0xE2, MakePayload({0x00, 0x01}), light, 252},
-        {"light read, chunks without end", 0xE2, TableChunk(0xE0, 61, ByteRun(61, 1)), light, 252},
-        {"counter read, ignored reports", 0xE3, MakePayload({0x00, 0xE0, 0x04}), counters, 336},
-        {"counter read, chunks without end", 0xE3, TableChunk(0xE3, 1, {0x42}), counters, 336},
+         largestKeyAnswer, false},
+        {"light read, ignored reports", 0xE2, MakePayload({0x00, 0x01}), light, 0, true},
+        {"light read, chunks without end", 0xE2, TableChunk(0xE0, 61, ByteRun(61, 1)), light, 252,
+         false},
+        {"counter read, ignored reports", 0xE3, MakePayload({0x00, 0xE0, 0x04}), counters, 0, true},
+        {"counter read, chunks without end", 0xE3, TableChunk(0xE3, 1, {0x42}), counters, 336,
+         false},
     };
     keyboard->SetLogging(false);
     for (const auto& c : cases) {
@@ -223,8 +226,13 @@ TEST_F(HostileDeviceTest, AnswersThatNeverEndFailInsteadOfHanging) {
             return true;
         });
         EXPECT_FALSE(c.read(*board));
-        EXPECT_GE(served, c.atLeast)
-            << "gave up before a well-behaved keyboard could have finished";
+        if (c.ignoredOnly) {
+            EXPECT_EQ(served, static_cast<std::size_t>(tarn::kMaxIgnoredReports) + 1)
+                << "a keyboard talking about other things must not hold the read for long";
+        } else {
+            EXPECT_GE(served, c.atLeast)
+                << "gave up before a well-behaved keyboard could have finished";
+        }
         keyboard->ClearScripts();  // the script refers to this iteration's counter
     }
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# --help and --version answer and quit; a wrong option is refused with the usage text.
+# --help and --version answer and quit, even without a display; a wrong option is refused
+# with the usage text.
 set -u
 program="$1"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 status=0
 "$program" --help | grep -q -- "--emulate" || { echo "--help does not describe --emulate"; status=1; }
 "$program" --version | grep -q "JQ5M(NOVA)Ble" || { echo "--version does not name the program"; status=1; }

@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -373,6 +374,55 @@ private slots:
         rig.window->Command(88);
         QTRY_VERIFY(rig.window->isMinimized());
         QVERIFY(!rig.window->TrayIcon()->isVisible());
+    }
+
+    void failedCounterReadSaysSo() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.keyboard->FailReadsAfter(0);
+        rig.window->Command(86);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
+    }
+
+    void unplugNoticesWhileTheMessageIsUpSayItOnce() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.keyboard->Unplug();
+        // A keyboard with several interfaces sends one notice per interface.
+        rig.prompts.whileShown = [&] { rig.window->OnDevicesChanged(); };
+        rig.window->OnDevicesChanged();
+        QCOMPARE(rig.prompts.Texts(), QStringList{"Keyboard is not connected"});
+        QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged);
+    }
+
+    void notificationAreaKeepsTheProgramRunning_data() {
+        QTest::addColumn<bool>("leaveThroughMenu");
+        QTest::newRow("back from the icon, then exit") << false;
+        QTest::newRow("exit from the icon's menu") << true;
+    }
+    void notificationAreaKeepsTheProgramRunning() {
+        QFETCH(bool, leaveThroughMenu);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->trayAvailable = [] { return true; };
+        CTarnDlg* window = rig.window.get();
+        bool hiddenWhileRunning = false;
+        QTimer::singleShot(50, window, [window] { window->Command(88); });
+        QTimer::singleShot(150, window, [&, window] {
+            hiddenWhileRunning = window->isHidden() && window->EndedBy() == CTarnDlg::Ending::Running;
+            if (leaveThroughMenu) {
+                window->TrayIcon()->contextMenu()->actions().constFirst()->trigger();
+            } else {
+                emit window->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+            }
+        });
+        if (!leaveThroughMenu) QTimer::singleShot(300, window, [window] { window->Command(89); });
+        window->Run();
+        QVERIFY(hiddenWhileRunning);
+        QCOMPARE(window->EndedBy(), leaveThroughMenu ? CTarnDlg::Ending::TrayMenu : CTarnDlg::Ending::Exit);
+        // The exit button asks; the icon's menu leaves at once.
+        QCOMPARE(rig.prompts.shown.size(), std::size_t(leaveThroughMenu ? 0 : 1));
+        QVERIFY(!window->TrayIcon()->isVisible());
     }
 
     void escapeAsksBeforeLeaving() {

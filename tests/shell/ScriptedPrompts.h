@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "shell/Prompts.h"
@@ -24,6 +25,7 @@ public:
     jq5m::PromptAnswer Message(QWidget*, const QString& caption, const QString& text, jq5m::PromptIcon icon,
                                jq5m::PromptButtons buttons) override {
         shown.push_back({caption, text, icon, buttons});
+        if (whileShown) whileShown();
         if (buttons == jq5m::PromptButtons::Ok) return jq5m::PromptAnswer::Ok;
         if (answers.empty()) return jq5m::PromptAnswer::No;
         const jq5m::PromptAnswer answer = answers.front();
@@ -52,6 +54,7 @@ public:
         return texts;
     }
 
+    std::function<void()> whileShown;        // runs while a message is up, as events would
     std::deque<jq5m::PromptAnswer> answers;  // for Yes/No questions; No when it runs out
     std::deque<QString> files;               // empty text: the user cancels
     std::deque<QColor> colours;
