@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "config/XmlDocument.h"
 
 namespace {
 
@@ -205,6 +206,32 @@ TEST_F(Profile, UnusableFilesLeaveTheModelAsItWas) {
     // Larger than any profile can be.
     EXPECT_EQ(config->LoadProfile(File("good.pro"), good.size() - 1), ProfileLoadError::Unreadable);
     ExpectSameConfiguration(*rich, *config);
+}
+
+TEST_F(Profile, FilesThatWouldExhaustMemoryAreRefused) {
+    // Far more elements than any profile has: the parse stops at its limit, the load refuses.
+    std::string many = "<JQ5M(NOVA)Ble>\r\n";
+    for (std::size_t i = 0; i <= jq5m::CXmlDocument::kMaxElements; ++i) many += "<a/>";
+    many += "\r\n</JQ5M(NOVA)Ble>\r\n";
+    WriteAll(File("many.pro"), many);
+    auto config = RichConfig();
+    EXPECT_EQ(config->LoadProfile(File("many.pro")), ProfileLoadError::Damaged);
+    ExpectSameConfiguration(*RichConfig(), *config);
+
+    // Lists with items far out at their end: the gaps below them come out of one budget for the
+    // whole file, not one per list.
+    std::string gaps = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<JQ5M(NOVA)Ble>\r\n<CurrentSettings>\r\n";
+    for (int key = 1; key <= 84; ++key) {
+        gaps += "<KEY ID=\"" + std::to_string(key) +
+                "\" Level=\"0\" Mode=\"2\" HWCode=\"0\">\r\n<ComboKey>\r\n<List>\r\n<x ID=\"4000\" t1=\"A\"/>\r\n</List>\r\n</ComboKey>\r\n</KEY>\r\n";
+    }
+    gaps += "</CurrentSettings>\r\n</JQ5M(NOVA)Ble>\r\n";
+    WriteAll(File("gaps.pro"), gaps);
+    ASSERT_EQ(config->LoadProfile(File("gaps.pro")), ProfileLoadError::None);
+    std::size_t items = 0;
+    for (const auto& list : config->content) items += list.items.size();
+    EXPECT_LE(items, static_cast<std::size_t>(jq5m::CRecordList::kMaxUnnamedPositions) + 84);
+    EXPECT_EQ(config->content[EntryOf(1, 0)].items.size(), 4001u) << "the first list is whole";
 }
 
 TEST_F(Profile, FailedSaveKeepsTheExistingFile) {
