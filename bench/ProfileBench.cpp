@@ -25,12 +25,17 @@ jq5m::CRecordList LongMacro() {
     return macro;
 }
 
-// Every entry a long macro and the named lists filled to their visible rows with such macros.
-std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
+std::unique_ptr<jq5m::CKeyboardConfig> DefaultConfig() {
     auto config = std::make_unique<jq5m::CKeyboardConfig>();
     config->deviceType = 1;
     config->BuildKeyNameTables();
     config->ResetToDefaults();
+    return config;
+}
+
+// Every entry a long macro and the named lists filled to their visible rows with such macros.
+std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
+    auto config = DefaultConfig();
     const auto macro = LongMacro();
     for (jq5m::CRecordList* named : {&config->predefinedCombos, &config->predefinedMacros,
                                      &config->predefinedEmulations}) {
@@ -46,14 +51,6 @@ std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
             config->content[e] = macro;
         }
     }
-    return config;
-}
-
-std::unique_ptr<jq5m::CKeyboardConfig> DefaultConfig() {
-    auto config = std::make_unique<jq5m::CKeyboardConfig>();
-    config->deviceType = 1;
-    config->BuildKeyNameTables();
-    config->ResetToDefaults();
     return config;
 }
 

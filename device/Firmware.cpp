@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HexDigits.h"
 #include "KeyboardUtil.h"
 
 namespace tarn {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Empty when the line is a well-formed record; otherwise why not.
 std::string DecodeRecord(std::string_view line, std::vector<std::uint8_t>& record) {
@@ -25,8 +19,8 @@ std::string DecodeRecord(std::string_view line, std::vector<std::uint8_t>& recor
     if (digits.size() / 2 > kMaxFirmwareRecordBytes) return "record longer than 62 bytes";
     record.clear();
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int hi = HexValue(digits[i]);
-        const int lo = HexValue(digits[i + 1]);
+        const int hi = HexDigitValue(digits[i]);
+        const int lo = HexDigitValue(digits[i + 1]);
         if (hi < 0 || lo < 0) return "character that is not a hex digit";
         record.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "config/Models.h"
+
 namespace jq5m {
 
 CKeyboardConfig theConfig;
@@ -66,11 +68,8 @@ std::u16string CKeyboardConfig::ModeLabel(int keyMode) const {
 }
 
 std::u16string CKeyboardConfig::ProfileRootName() const {
-    switch (deviceType) {
-        case 2: return u"JQ5M(S)Ble";
-        case 3: return u"JQ5M(S)";
-        default: return u"JQ5M(NOVA)Ble";
-    }
+    const std::string_view name = ModelName(deviceType);
+    return std::u16string(name.begin(), name.end());
 }
 
 }  // namespace jq5m

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "config/KeyboardConfig.h"
+#include "config/Models.h"
 #include "config/XmlDocument.h"
 
 namespace jq5m {
@@ -12,7 +13,6 @@ namespace jq5m {
 namespace {
 
 constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-constexpr std::array<std::u16string_view, 3> kRootNames = {u"JQ5M(NOVA)Ble", u"JQ5M(S)Ble", u"JQ5M(S)"};
 
 struct Section {
     std::u16string_view name;
@@ -190,7 +190,8 @@ ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path,
         const std::u16string root = ProfileRootName();
         doc.ResetPosition();
         if (!doc.FindElement(root)) {
-            for (const auto other : kRootNames) {
+            for (const std::string_view name : kModelNames) {
+                const std::u16string other(name.begin(), name.end());
                 doc.ResetPosition();
                 if (other != root && doc.FindElement(other)) return ProfileLoadError::OtherModel;
             }

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+#include "layout/BacklightLayout.h"
+#include "layout/FirmwareLayout.h"
+#include "layout/KeyMapLayout.h"
+#include "layout/MainWindowLayout.h"
+#include "layout/MultiKeyLayout.h"
+#include "layout/ProgressLayout.h"
+#include "layout/ScrollBarLayout.h"
+#include "layout/VirtualKeyboardLayout.h"
+
 namespace jq5m {
 
 float ComputeUiScale(int screenHeight) {
@@ -15,26 +24,23 @@ int ScaledFontIndex(int baseHeight, float uiScale) {
 }
 
 std::vector<int> PictureIdsForModel(int deviceType) {
-    // Models 2 and 3 have their own main window and their own 16th editor picture;
-    // anything else, no keyboard included, looks like model 1.
+    // Read off the window tables, so a picture is named in one place only.
     std::vector<int> ids;
-    int editorSixteenth = 122;
-    switch (deviceType) {
-        case 2:
-            ids = {146, 147, 145};
-            editorSixteenth = 151;
-            break;
-        case 3:
-            ids = {149, 150, 148};
-            editorSixteenth = 152;
-            break;
-        default:
-            ids = {101, 102, 103};
-            break;
+    const auto add = [&ids](const layout::PictureIds& pictures) {
+        for (int id : {pictures.background, pictures.hover, pictures.pressed}) {
+            if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        }
+    };
+    add(layout::MainWindowLayoutFor(deviceType).dialog.pictures);
+    for (int page = 1; page <= layout::kKeyMapPageCount; ++page) {
+        add(layout::KeyMapLayoutFor(page, deviceType).pictures);
     }
-    for (int id = 107; id <= 127; ++id) ids.push_back(id == 122 ? editorSixteenth : id);
-    for (int id : {138, 128, 129, 130, 131, 132, 139, 140, 141, 142, 143, 154, 155, 153})
-        ids.push_back(id);
+    add({layout::kScrollSkinPicture, 0, 0});
+    for (const layout::DialogLayout* dialog : {&layout::kFirmwareLayout, &layout::kBacklightLayout,
+                                               &layout::kProgressLayout, &layout::kMultiKeyLayout,
+                                               &layout::kVirtualKeyboardLayout}) {
+        add(dialog->pictures);
+    }
     return ids;
 }
 

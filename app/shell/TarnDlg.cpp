@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "config/KeyboardConfig.h"
+#include "config/Models.h"
 #include "layout/MainWindowLayout.h"
 #include "operations/ProgressDialog.h"
 #include "shell/SkinLayout.h"
@@ -70,8 +71,9 @@ SkinItem* FindById(std::vector<SkinItem>& items, int id) {
     return nullptr;
 }
 
-const char* ModelName(int deviceType) {
-    return deviceType == 2 ? "JQ5M(S)Ble" : deviceType == 3 ? "JQ5M(S)" : "JQ5M(NOVA)Ble";
+QString ModelText(int deviceType) {
+    const std::string_view name = ModelName(deviceType);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 const TextPair& ProfileErrorText(ProfileLoadError error) {
@@ -92,7 +94,7 @@ QString HelpFilePath() {
 }
 
 QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& items) {
-    const QString model = QString::fromLatin1(ModelName(config.deviceType));
+    const QString model = ModelText(config.deviceType);
     const auto keyText = [&](int key) {
         if (key < 1 || key > kKeyCount) return QStringLiteral("     ");
         return KeyName(items, key, config.language) + ' ';
@@ -151,7 +153,7 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
     ShowLayer(kNoFnCommand);
 
     trayIcon->setIcon(windowIcon());
-    trayIcon->setToolTip(QString::fromLatin1(ModelName(model.deviceType)).left(128));
+    trayIcon->setToolTip(ModelText(model.deviceType).left(128));
 
     const float s = model.scale;
     const layout::Rect box = layout::kMainInfoBoxRect;
@@ -211,8 +213,8 @@ void CTarnDlg::PrepareFrame() {
 }
 
 QString CTarnDlg::Caption() const {
-    return QString::fromLatin1(model.deviceType == 2 || model.deviceType == 3 ? ModelName(model.deviceType)
-                                                                                : kProgramTitle);
+    return model.deviceType == 2 || model.deviceType == 3 ? ModelText(model.deviceType)
+                                                          : QString::fromLatin1(kProgramTitle);
 }
 
 PromptAnswer CTarnDlg::Tell(const TextPair& text, PromptIcon iconForModels2And3, PromptButtons buttons) {

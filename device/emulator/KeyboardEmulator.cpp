@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "KeyDefine.h"
+#include "HexDigits.h"
 #include "KeyboardUtil.h"
 #include "Tarn.h"
 
@@ -38,18 +39,11 @@ std::string ToHex(const std::uint8_t* bytes, std::size_t n) {
     return text;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool FromHex(const std::string& text, std::uint8_t* bytes, std::size_t n) {
     if (text.size() != 2 * n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        const int hi = HexDigit(text[2 * i]);
-        const int lo = HexDigit(text[2 * i + 1]);
+        const int hi = HexDigitValue(text[2 * i]);
+        const int lo = HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0) return false;
         bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
@@ -62,6 +56,21 @@ std::array<std::uint32_t, 84> FactoryCounters() {
     std::array<std::uint32_t, 84> counters{};
     for (std::uint32_t k = 0; k < 84; ++k) counters[k] = (k * 7919u + 13u) % 4096u + k;
     return counters;
+}
+
+// Writes beside the target and renames, so an interrupted save never leaves half a state.
+bool WriteStateFile(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    const auto file = std::filesystem::path(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream << text;
+        if (!stream.flush()) return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
 }
 
 }  // namespace
@@ -93,30 +102,25 @@ bool KeyboardEmulator::UseStateFile(const std::string& path) {
     return loaded;
 }
 
-bool KeyboardEmulator::SaveState(const std::string& path) const {
+std::string KeyboardEmulator::StateText() const {
     std::ostringstream out;
+    out << kStateMagic << "\nmodel " << modelType_ << "\n";
+    for (const auto& [slot, chunks] : records_) {
+        for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), 64) << "\n";
+    }
+    out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
+    for (auto c : counters_) out << ' ' << c;
+    out << "\n";
+    return out.str();
+}
+
+bool KeyboardEmulator::SaveState(const std::string& path) const {
+    std::string text;
     {
         std::lock_guard lock(mutex_);
-        out << kStateMagic << "\nmodel " << modelType_ << "\n";
-        for (const auto& [slot, chunks] : records_) {
-            for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), 64) << "\n";
-        }
-        out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
-        for (auto c : counters_) out << ' ' << c;
-        out << "\n";
+        text = StateText();
     }
-    std::error_code ec;
-    const auto file = std::filesystem::path(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // Write beside the target and rename, so an interrupted save never leaves half a state.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << out.str();
-        if (!stream.flush()) return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
+    return WriteStateFile(path, text);
 }
 
 bool KeyboardEmulator::LoadState(const std::string& path) {
@@ -156,13 +160,7 @@ bool KeyboardEmulator::LoadState(const std::string& path) {
 }
 
 void KeyboardEmulator::SaveIfPersistent() const {
-    if (stateFile_.empty()) return;
-    // SaveState takes the lock itself; callers hold it, so save from a copy made here.
-    KeyboardEmulator copy(modelType_);
-    copy.records_ = records_;
-    copy.light_ = light_;
-    copy.counters_ = counters_;
-    copy.SaveState(stateFile_);
+    if (!stateFile_.empty()) WriteStateFile(stateFile_, StateText());
 }
 
 std::vector<Payload> KeyboardEmulator::StoredRecord(int slot) const {

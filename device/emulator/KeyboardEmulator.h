@@ -97,6 +97,8 @@ private:
     void QueueCounters();
     void QueueVersion();
     void ReceiveFirmwareLine(const Report& report);
+    // The state as the state file holds it; the caller holds the lock.
+    std::string StateText() const;
     void SaveIfPersistent() const;
     void Sleep() const;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SkinPainter.h"
+#include "config/Models.h"
 #include "layout/BacklightLayout.h"
 #include "layout/FirmwareLayout.h"
 #include "layout/KeyMapLayout.h"
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
     std::vector<PictureSet> sets;
     for (int model = 1; model <= 3; ++model) {
         const auto& main = layout::MainWindowLayoutFor(model);
-        static const char* const kNames[] = {"JQ5M(NOVA)Ble", "JQ5M(S)Ble", "JQ5M(S)"};
-        sets.push_back({&main.dialog, QString::fromLatin1(kNames[model - 1]), Keys::MainWindow, nullptr, MainLegend});
+        const std::string_view name = ModelName(model);
+        sets.push_back({&main.dialog, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), Keys::MainWindow, nullptr, MainLegend});
     }
     sets.push_back({&layout::kProgressLayout, {}, Keys::None, nullptr, nullptr});
     sets.push_back({&layout::kFirmwareLayout, {}, Keys::None, nullptr, nullptr});
