@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace jq5m {
 
@@ -187,6 +188,8 @@ void SkinnedDialog::DecorateItem(QPainter&, int) {}
 
 void SkinnedDialog::OnCommand(int, int) {}
 
+void SkinnedDialog::OnDoubleClick(int id, int itemIndex) { OnCommand(id, itemIndex); }
+
 void SkinnedDialog::RepaintItem(const SkinRect& rect) {
     // The stretched frame places a state copy up to one picture pixel away from the
     // window rectangle, and smoothing reaches one pixel further.
@@ -224,9 +227,15 @@ int SkinnedDialog::ItemAt(QPoint clientPos) const {
     return -1;
 }
 
-void SkinnedDialog::DispatchClick(QPoint clientPos) {
+void SkinnedDialog::DispatchClick(QPoint clientPos, int pressedItem, bool secondOfDoubleClick) {
     const int index = ItemAt(clientPos);
-    if (index >= 0) OnCommand(items[static_cast<std::size_t>(index)].id, index);
+    if (index >= 0 && index == pressedItem) {
+        const int id = items[static_cast<std::size_t>(index)].id;
+        if (secondOfDoubleClick)
+            OnDoubleClick(id, index);
+        else
+            OnCommand(id, index);
+    }
     update();
 }
 
@@ -309,7 +318,12 @@ void SkinnedDialog::mousePressEvent(QMouseEvent* event) {
     }
     dragging = false;
     moveStarted = false;
-    if (HitTest(event->position().toPoint()) == HitArea::Client) return;
+    doubleClickPressed = false;
+    pressedIndex = -1;
+    if (HitTest(event->position().toPoint()) == HitArea::Client) {
+        pressedIndex = ItemAt(event->position().toPoint());
+        return;
+    }
 
     // The background is the title bar: pressing anywhere that is not an item moves the window.
     moveStarted = true;
@@ -325,11 +339,19 @@ void SkinnedDialog::mouseReleaseEvent(QMouseEvent* event) {
     }
     dragging = false;
     // A release that ends a move is not a click, wherever the window now lies.
+    const int pressedItem = std::exchange(pressedIndex, -1);
+    const bool secondOfDoubleClick = std::exchange(doubleClickPressed, false);
     if (moveStarted) {
         moveStarted = false;
         return;
     }
-    DispatchClick(event->position().toPoint());
+    DispatchClick(event->position().toPoint(), pressedItem, secondOfDoubleClick);
+}
+
+void SkinnedDialog::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Stands in for the second press; the release that follows completes the double click.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && pressedIndex >= 0) doubleClickPressed = true;
 }
 
 }  // namespace jq5m

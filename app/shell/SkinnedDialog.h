@@ -47,7 +47,12 @@ void ApplyTextBoxLook(QPlainTextEdit* box, const QBrush& background);
 
 // A frameless window whose surface is one picture and whose buttons are rectangles on it.
 // Derived dialogs fill the items, call SetUpWindow() and, when their items are filled,
-// ScaleItemRects(); clicks arrive in OnCommand().
+// ScaleItemRects(); clicks arrive in OnCommand(), double clicks in OnDoubleClick().
+//
+// A click is a press and a release of the left button on the same item: sliding off the
+// pressed item before letting go fires nothing, as with any push button. Qt delivers a double
+// click as press, release, double click, release; the first pair is an ordinary click and the
+// second pair reaches OnDoubleClick().
 class SkinnedDialog : public QDialog {
     Q_OBJECT
 
@@ -85,9 +90,6 @@ class SkinnedDialog : public QDialog {
     // Index of the item a click at clientPos goes to, or -1.
     virtual int ItemAt(QPoint clientPos) const;
 
-    // Left-button release: runs the command of the item under the point, then repaints.
-    void DispatchClick(QPoint clientPos);
-
     // The picture-resolution image that paintEvent stretches onto the window.
     QImage RenderFrame();
 
@@ -98,6 +100,10 @@ class SkinnedDialog : public QDialog {
   protected:
     // id is the item's id, itemIndex its place in the array.
     virtual void OnCommand(int id, int itemIndex);
+    // The second click of a double click, pressed and released on the same item. By default
+    // it is one more click; dialogs where a double click must act once override it with
+    // nothing, and dialogs with a meaning of their own for it put that here.
+    virtual void OnDoubleClick(int id, int itemIndex);
 
     // Whether an item takes part in hit testing, clicks and drawing at all.
     virtual bool IsLive(int index) const;
@@ -116,8 +122,12 @@ class SkinnedDialog : public QDialog {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // Left-button release: runs the command of the item under the point when the button went
+    // down on that same item, then repaints.
+    void DispatchClick(QPoint clientPos, int pressedItem, bool secondOfDoubleClick);
     void DrawCaption(QPainter& painter, const SkinItem& item) const;
     QSize ScaledSize() const;
 
@@ -134,6 +144,10 @@ class SkinnedDialog : public QDialog {
     // system move may swallow the release.
     bool moveStarted = false;
     QPoint dragOffset;
+    // The item the left button went down on (-1: none), and whether that press was the second
+    // of a double click.
+    int pressedIndex = -1;
+    bool doubleClickPressed = false;
     // Key-colour pixels of the background and the edge colour each takes before smoothing, so
     // the stretched window shows no fringe of the key colour along its outline.
     std::vector<std::pair<QPoint, QRgb>> keyFill;

@@ -69,11 +69,20 @@ class TestDialog : public SkinnedDialog {
     }
 
     std::vector<std::pair<int, int>> commands;
+    std::vector<std::pair<int, int>> doubleClicks;
+    // Off: a double click is two clicks (the default of every dialog).
+    bool ownDoubleClick = false;
     QRegion painted;
     int paints = 0;
 
   protected:
     void OnCommand(int id, int itemIndex) override { commands.emplace_back(id, itemIndex); }
+    void OnDoubleClick(int id, int itemIndex) override {
+        if (ownDoubleClick)
+            doubleClicks.emplace_back(id, itemIndex);
+        else
+            SkinnedDialog::OnDoubleClick(id, itemIndex);
+    }
 
     void paintEvent(QPaintEvent* event) override {
         painted += event->region();
@@ -91,6 +100,32 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, QPoint global,
 void MoveMouse(QWidget* widget, QPoint local) {
     SendMouse(widget, QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton,
               Qt::NoButton);
+}
+
+// One step of a scripted mouse gesture with the left button.
+struct MouseStep {
+    QEvent::Type type;
+    QPoint at;
+};
+using MouseScript = std::vector<MouseStep>;
+using CommandList = std::vector<std::pair<int, int>>;  // id, item index
+
+void Play(QWidget* widget, const MouseScript& script) {
+    for (const MouseStep& step : script) {
+        const bool down = step.type == QEvent::MouseButtonPress ||
+                          step.type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButton button = step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        SendMouse(widget, step.type, step.at, widget->mapToGlobal(step.at), button,
+                  down || step.type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
+    }
+}
+
+// Qt's order for a double click: press, release, double click, release.
+MouseScript DoubleClickAt(QPoint at) {
+    return {{QEvent::MouseButtonPress, at},
+            {QEvent::MouseButtonRelease, at},
+            {QEvent::MouseButtonDblClick, at},
+            {QEvent::MouseButtonRelease, at}};
 }
 
 bool SameRgb(QRgb pixel, QColor colour) {
@@ -113,6 +148,9 @@ bool HasPixel(const QImage& frame, QRect rect, QColor colour) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(MouseScript)
+Q_DECLARE_METATYPE(CommandList)
 
 class SkinnedDialogTest : public QObject {
     Q_OBJECT
@@ -336,6 +374,53 @@ class SkinnedDialogTest : public QObject {
 
         const std::vector<std::pair<int, int>> expected{{8, 1}};
         QCOMPARE(dialog.commands, expected);
+    }
+
+    void clickNeedsPressAndReleaseOnOneItem_data() {
+        QTest::addColumn<MouseScript>("script");
+        QTest::addColumn<bool>("ownDoubleClick");
+        QTest::addColumn<CommandList>("commands");
+        QTest::addColumn<CommandList>("doubleClicks");
+        using Pairs = CommandList;
+        const QPoint a(15, 15);   // item 0, id 11
+        const QPoint b(45, 15);   // item 1, id 12
+        const QPoint gap(30, 15);  // between the items
+        QTest::newRow("click") << MouseScript{{QEvent::MouseButtonPress, a}, {QEvent::MouseButtonRelease, a}}
+                               << false << Pairs{{11, 0}} << Pairs{};
+        QTest::newRow("pressed on one item, released on another")
+            << MouseScript{{QEvent::MouseButtonPress, a}, {QEvent::MouseMove, b}, {QEvent::MouseButtonRelease, b}}
+            << false << Pairs{} << Pairs{};
+        QTest::newRow("slid off and back before the release")
+            << MouseScript{{QEvent::MouseButtonPress, a}, {QEvent::MouseMove, gap}, {QEvent::MouseMove, a},
+                           {QEvent::MouseButtonRelease, a}}
+            << false << Pairs{{11, 0}} << Pairs{};
+        QTest::newRow("released beside the item") << MouseScript{{QEvent::MouseButtonPress, a}, {QEvent::MouseButtonRelease, gap}}
+                                                  << false << Pairs{} << Pairs{};
+        QTest::newRow("release without a press (a closing dialog's click)")
+            << MouseScript{{QEvent::MouseButtonRelease, a}} << false << Pairs{} << Pairs{};
+        QTest::newRow("double click is two clicks by default") << DoubleClickAt(a) << false << Pairs{{11, 0}, {11, 0}} << Pairs{};
+        QTest::newRow("double click handled by the dialog") << DoubleClickAt(b) << true << Pairs{{12, 1}} << Pairs{{12, 1}};
+        MouseScript slid = DoubleClickAt(a);
+        slid.back().at = b;
+        QTest::newRow("double click whose release slides away") << slid << true << Pairs{{11, 0}} << Pairs{};
+    }
+    void clickNeedsPressAndReleaseOnOneItem() {
+        QFETCH(MouseScript, script);
+        QFETCH(bool, ownDoubleClick);
+        QFETCH(CommandList, commands);
+        QFETCH(CommandList, doubleClicks);
+        Environment env({100, 80});
+        TestDialog dialog(env);
+        dialog.ownDoubleClick = ownDoubleClick;
+        dialog.Button(0, 11, {10, 10, 20, 20});
+        dialog.Button(1, 12, {40, 10, 50, 20});
+        dialog.SetUpWindow();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        Play(&dialog, script);
+        QCOMPARE(dialog.commands, commands);
+        QCOMPARE(dialog.doubleClicks, doubleClicks);
     }
 
     void pressOnBackgroundDragsWindow() {
