@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <utility>
 
+#include "shell/Texts.h"
+
 namespace jq5m {
 
 namespace {
@@ -23,13 +25,12 @@ bool IsKeyItem(const SkinItem& item) { return item.id >= kFirstKeyItemId; }
 // The details list layer 0 first, then the left FN layer (2), then the right FN layer (1).
 struct DetailLine {
     int layer;
-    const char16_t* zh;
-    const char16_t* en;
+    const TextPair& text;
 };
 constexpr std::array<DetailLine, kLayerCount> kDetailLines{{
-    {0, u"\r\n\r\n无FN键：", u"\r\n\r\nNoneFN Key："},
-    {2, u"\r\n左FN键：", u"\r\nLeftFN Key："},
-    {1, u"\r\n右FN键：", u"\r\nRightFN Key："},
+    {0, texts::kDetailsNoFnLayer},
+    {2, texts::kDetailsLeftFnLayer},
+    {1, texts::kDetailsRightFnLayer},
 }};
 
 }  // namespace
@@ -124,11 +125,10 @@ QString KeyDetailsText(const CKeyboardConfig& config, int keyNumber) {
     if (count >= 0) text += QString::number(count);
 
     // Any language other than the two adds nothing, not a fallback.
-    const bool zh = config.language == "zh-CN";
-    if (!zh && config.language != "en-US") return text;
+    if (config.language != "zh-CN" && config.language != "en-US") return text;
     for (const DetailLine& line : kDetailLines) {
         const int keyMode = ModeOnLayer(config, keyNumber, line.layer);
-        text += QString::fromUtf16(zh ? line.zh : line.en);
+        text += TrExact(line.text, config.language);
         text += QString::fromStdU16String(ModeName(config.names, config.language, keyMode));
         text += QLatin1Char(' ');
         text += QString::fromStdU16String(config.EntryLabel(keyNumber, line.layer));

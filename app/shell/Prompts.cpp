@@ -19,14 +19,23 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& caption, const QString& text,
+                                            PromptIcon icon, PromptButtons buttons) {
+    return std::make_unique<QMessageBox>(
+        IconOf(icon), caption, text,
+        buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+}
+
+namespace {
+
 class DialogPrompts final : public Prompts {
 public:
     PromptAnswer Message(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon,
                          PromptButtons buttons) override {
-        QMessageBox box(IconOf(icon), caption, text,
-                        buttons == PromptButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                        parent);
-        const int answer = box.exec();
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, caption, text, icon, buttons);
+        const int answer = box->exec();
         if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
         return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
     }

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace jq5m {
@@ -37,6 +39,10 @@ public:
 Prompts& ThePrompts();
 // Replaces the prompts (null restores the real dialogs); the caller keeps ownership.
 void SetPrompts(Prompts* prompts);
+
+// The message box that Message() shows, built but not shown (for pictures of it).
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& caption, const QString& text,
+                                            PromptIcon icon, PromptButtons buttons);
 
 // The profile file dialogs: extension "pro", the profile filter and all files.
 FileRequest ProfileFileRequest(bool save);

@@ -8,10 +8,13 @@
 #include <cstdio>
 
 #include "config/KeyboardConfig.h"
+#include "config/Models.h"
 #include "emulator/KeyboardEmulator.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
 #include "shell/DeviceWatcher.h"
+#include "shell/Prompts.h"
+#include "shell/QtLanguage.h"
 #include "shell/TarnDlg.h"
 #include "shell/WindowMessages.h"
 
@@ -28,7 +31,9 @@ bool HasScreenForMessages() {
 
 }  // namespace
 
-void ReportStartupFailure(const QString& chinese, const QString& english) {
+void ReportStartupFailure(const TextPair& text, const QString& argument) {
+    const QString chinese = Tr(text, "zh-CN").arg(argument);
+    const QString english = Tr(text, "en-US").arg(argument);
     std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(english), qUtf8Printable(chinese));
     if (HasScreenForMessages()) {
         QMessageBox::critical(nullptr, QStringLiteral("JQ5M(NOVA)Ble"), chinese + QStringLiteral("\n\n") + english);
@@ -74,15 +79,14 @@ int CTarnApp::Run(const StartOptions& options) {
     const bool bundleThere = QFileInfo::exists(BundlePath());
     if (!LoadPictures(theConfig.deviceType, problem)) {
         if (!bundleThere) {
-            ReportStartupFailure(QStringLiteral("找不到图片资源包 %1，程序无法启动。").arg(problem),
-                                 QStringLiteral("The picture bundle %1 is missing; the program cannot start.").arg(problem));
+            ReportStartupFailure(texts::kBundleMissing, problem);
         } else {
-            ReportStartupFailure(QStringLiteral("图片资源 %1 无法载入，程序无法启动。").arg(problem),
-                                 QStringLiteral("Picture %1 could not be loaded; the program cannot start.").arg(problem));
+            ReportStartupFailure(texts::kPictureUnloadable, problem);
         }
         return 1;
     }
     theConfig.BuildKeyNameTables();
+    FollowLanguage(theConfig.language);
     InstallWindowMessagePoster();
 
     CTarnDlg::Ending ending = CTarnDlg::Ending::Exit;
@@ -128,6 +132,7 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
         theConfig.deviceType = model;
         for (const char* language : {"zh-CN", "en-US"}) {
             theConfig.language = language;
+            FollowLanguage(theConfig.language);
             CTarnDlg window(theConfig, resources);
             theConfig.ResetToDefaults();
             window.RenderFrame();  // fills the information box as a paint would
@@ -138,9 +143,19 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             progress.operation = kOperationWriteKeys;
             progress.progress = 83;
             if (!save(progress, QStringLiteral("progress-%1.png").arg(language))) return 1;
+            // Qt's own buttons follow the program's language. Model 1 asks without an icon.
+            const std::string_view title = ModelName(model);
+            const auto question = MakeMessageBox(&window, QString::fromLatin1(title.data(), qsizetype(title.size())),
+                                                 Tr(texts::kExitUnwritten, language), PromptIcon::None,
+                                                 PromptButtons::YesNo);
+            question->show();
+            const bool saved = save(*question, QStringLiteral("exit-question-%1.png").arg(language));
+            question->hide();
+            if (!saved) return 1;
         }
     }
     theConfig.language = "zh-CN";
+    FollowLanguage(theConfig.language);
     return 0;
 }
 

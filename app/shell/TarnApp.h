@@ -4,6 +4,7 @@
 
 #include "shell/SharedResources.h"
 #include "shell/StartOptions.h"
+#include "shell/Texts.h"
 
 namespace jq5m {
 
@@ -31,6 +32,6 @@ private:
 
 // Shows a start-up failure: on standard error always, and in a message box where there is a
 // screen to show it on. Start-up happens before the user picks a language, so it says it in both.
-void ReportStartupFailure(const QString& chinese, const QString& english);
+void ReportStartupFailure(const TextPair& text, const QString& argument);
 
 }  // namespace jq5m

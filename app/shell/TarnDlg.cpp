@@ -19,6 +19,7 @@
 #include "config/Models.h"
 #include "layout/MainWindowLayout.h"
 #include "operations/ProgressDialog.h"
+#include "shell/QtLanguage.h"
 #include "shell/SkinLayout.h"
 
 namespace jq5m {
@@ -101,14 +102,9 @@ QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& i
     };
     const QString most = keyText(config.mostPressedKey);
     const QString least = keyText(config.leastPressedKey);
-    if (config.language == "zh-CN") {
-        return QStringLiteral("%1 编程软件 [版本 1.1.2]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：").arg(model, most, least);
-    }
-    if (config.language == "en-US") {
-        return QStringLiteral("%1 Programming Software [Ver 1.1.2]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: ")
-            .arg(model, most, least);
-    }
-    return {};
+    // Any language other than the two shows no header at all.
+    const QString format = TrExact(texts::kInfoHeader, config.language);
+    return format.isEmpty() ? format : format.arg(model, most, least);
 }
 
 CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resources, QWidget* parent)
@@ -298,6 +294,7 @@ void CTarnDlg::SwitchLanguage(int itemIndex) {
     SkinItem& item = Items()[static_cast<std::size_t>(itemIndex)];
     item.active = !item.active;
     model.language = item.active ? "en-US" : "zh-CN";
+    FollowLanguage(model.language);
 }
 
 std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {

@@ -1,11 +1,17 @@
 #pragma once
 
+// Every message and formatted text the program shows, each under its own name. Captions of
+// window items are not here: they sit with their item in the window's layout table, so a text
+// is always found by what it is (a window's item or a name below), never by its English.
+// The same English can need different Chinese in different places ("Left Click"), which a
+// lookup by English could not give.
+
 #include <QString>
 #include <string>
 
 namespace jq5m {
 
-// A text in both interface languages (UTF-8).
+// A text in both interface languages (UTF-8). Formats take Qt's %1, %2, ... arguments.
 struct TextPair {
     const char* zh;
     const char* en;
@@ -16,8 +22,25 @@ inline QString Tr(const TextPair& text, const std::string& language) {
     return QString::fromUtf8(language == "zh-CN" ? text.zh : text.en);
 }
 
-// The main window's messages. Some exist in one form only and read the same in both languages.
+// Chinese for "zh-CN", English for "en-US" and nothing for any other language: for texts
+// that must not fall back to either language.
+inline QString TrExact(const TextPair& text, const std::string& language) {
+    if (language == "zh-CN") return QString::fromUtf8(text.zh);
+    if (language == "en-US") return QString::fromUtf8(text.en);
+    return {};
+}
+
 namespace texts {
+
+// The main window's information box: its header (%1 model name, %2 and %3 the most and
+// least pressed keys) and the details of the key under the mouse, one line per layer.
+inline constexpr TextPair kInfoHeader{"%1 编程软件 [版本 1.1.2]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：",
+                                      "%1 Programming Software [Ver 1.1.2]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: "};
+inline constexpr TextPair kDetailsNoFnLayer{"\r\n\r\n无FN键：", "\r\n\r\nNoneFN Key："};
+inline constexpr TextPair kDetailsLeftFnLayer{"\r\n左FN键：", "\r\nLeftFN Key："};
+inline constexpr TextPair kDetailsRightFnLayer{"\r\n右FN键：", "\r\nRightFN Key："};
+
+// The main window's messages. Some exist in one form only and read the same in both languages.
 inline constexpr TextPair kNotConnected{"Keyboard is not connected!", "Keyboard is not connected!"};
 inline constexpr TextPair kOccupied{"Keyboard has be occupied!", "Keyboard has be occupied!"};
 inline constexpr TextPair kUnplugged{"Keyboard is not connected", "Keyboard is not connected"};
@@ -39,6 +62,12 @@ inline constexpr TextPair kProfileOtherModel{"该配置文件属于其他型号�
 inline constexpr TextPair kProfileDamaged{"该配置文件已损坏（内容不完整）。当前配置保持不变。",
                                           "This profile is damaged (it is cut short). The current configuration is unchanged."};
 inline constexpr TextPair kHelpMissing{"无法打开帮助文件 %1。", "The help file %1 could not be opened."};
+
+// Start-up failures, shown before the user can pick a language and so in both (%1: the file).
+inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",
+                                         "The picture bundle %1 is missing; the program cannot start."};
+inline constexpr TextPair kPictureUnloadable{"图片资源 %1 无法载入，程序无法启动。",
+                                             "Picture %1 could not be loaded; the program cannot start."};
 }  // namespace texts
 
 }  // namespace jq5m
