@@ -6,7 +6,9 @@
 //
 // Qt-free on purpose: the picture generator and the tests include it without the windows.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace jq5m::layout {
@@ -106,6 +108,50 @@ struct Item {
     const char* legend = nullptr;  // text the picture itself shows (key caps, icons)
     Glyph glyph = Glyph::None;
 };
+
+// Which items a lookup by id sees: clicks and button lookups take the first non-caption item
+// with the id, caption lookups the first caption.
+enum class ItemKind : std::uint8_t { Clickable, Caption };
+
+constexpr bool IsOfKind(const Item& item, ItemKind kind) {
+    return item.id > 0 && item.isText == (kind == ItemKind::Caption);
+}
+
+// Checks for static_assert beside each table, so that a renumbered or retyped row breaks the
+// build instead of leaving a window looking for an item that is not there.
+constexpr bool HasItem(std::span<const Item> items, int id, ItemKind kind) {
+    for (const Item& item : items) {
+        if (item.id == id && IsOfKind(item, kind)) return true;
+    }
+    return false;
+}
+
+constexpr bool HasItems(std::span<const Item> items, std::initializer_list<int> ids,
+                        ItemKind kind) {
+    for (const int id : ids) {
+        if (!HasItem(items, id, kind)) return false;
+    }
+    return true;
+}
+
+// A family of items with consecutive ids: first, first + 1, ..., first + count - 1.
+constexpr bool HasItemRange(std::span<const Item> items, int first, int count, ItemKind kind) {
+    for (int id = first; id < first + count; ++id) {
+        if (!HasItem(items, id, kind)) return false;
+    }
+    return true;
+}
+
+// No two items of the kind share an id, so a lookup by id cannot find the wrong one.
+constexpr bool IdsUnique(std::span<const Item> items, ItemKind kind) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!IsOfKind(items[i], kind)) continue;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            if (items[j].id == items[i].id && IsOfKind(items[j], kind)) return false;
+        }
+    }
+    return true;
+}
 
 // The pictures of one window state set, by bitmap identifier; 0 = none.
 struct PictureIds {

@@ -31,7 +31,9 @@ struct KeyInfo {
 inline constexpr int kKeyItemCount = 84;
 // A key's item id is this plus its key number.
 inline constexpr int kKeyItemIdBase = 99;
-inline constexpr int kFirstKeyItemId = kKeyItemIdBase + 1;
+// The item id of key 1..84 on the main window and the backlight dialogs.
+constexpr int KeyItemId(int keyNumber) { return kKeyItemIdBase + keyNumber; }
+inline constexpr int kFirstKeyItemId = KeyItemId(1);
 
 // Indexed by key number - 1.
 inline constexpr std::array<KeyInfo, kKeyItemCount> kKeyTable{{

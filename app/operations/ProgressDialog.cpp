@@ -16,8 +16,6 @@ namespace jq5m {
 namespace {
 
 constexpr std::size_t kItemCount = 107;
-constexpr int kCloseButton = 89;
-constexpr int kCancelButton = 93;
 
 // Progress steps run 0..251 for the key operations and are a single 150 for the others; the
 // factor makes a full key write fill the track and a single step overfill it.
@@ -110,7 +108,7 @@ void CTarnDialogProgress::Step(int wParam) {
 }
 
 void CTarnDialogProgress::OnCommand(int id, int) {
-    if (id != kCloseButton && id != kCancelButton) return;
+    if (id != layout::progress::kClose && id != layout::progress::kCancel) return;
     progress = 0;
     done(kProgressCancelled);
 }

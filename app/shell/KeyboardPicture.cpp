@@ -42,7 +42,7 @@ std::size_t FillKeyItems(std::vector<SkinItem>& items, std::size_t firstIndex, K
         const KeyInfo& info = KeyInfoOf(key);
         const QString label = Latin1(info.label);
         SkinItem item;
-        item.id = kKeyItemIdBase + key;
+        item.id = KeyItemId(key);
         item.keyNumber = key;
         item.labels = {{"zh-CN", label}, {"en-US", label}};
         item.tips = {{"zh-CN", Latin1(KeyTooltipOf(info))}};

@@ -30,23 +30,7 @@ constexpr std::size_t kMainItemCount = 120;
 constexpr int kClickGuardMs = 500;
 constexpr const char* kProgramTitle = "JQ5M(NOVA)Ble";
 
-enum Command : int {
-    kLanguageCommand = 85,
-    kReadCountersCommand = 86,
-    kHelpCommand = 87,
-    kTrayCommand = 88,
-    kExitCommand = 89,
-    kSaveProfileCommand = 90,
-    kOpenProfileCommand = 91,
-    kRestoreDefaultsCommand = 92,
-    kWriteKeysCommand = 93,
-    kBacklightCommand = 94,
-    kReadAllCommand = 95,
-    kFirmwareCommand = 96,
-    kLeftFnCommand = 97,
-    kNoFnCommand = 98,
-    kRightFnCommand = 99,
-};
+namespace main_window = layout::main_window;
 
 // Layer buttons, the layer each shows and the caption that names it.
 struct LayerButton {
@@ -54,7 +38,9 @@ struct LayerButton {
     int layer;
     int caption;
 };
-constexpr LayerButton kLayerButtons[] = {{kNoFnCommand, 0, 77}, {kLeftFnCommand, 2, 78}, {kRightFnCommand, 1, 79}};
+constexpr LayerButton kLayerButtons[] = {{main_window::kNoFnLayer, 0, main_window::kNoFnCaption},
+                                         {main_window::kLeftFnLayer, 2, main_window::kLeftFnCaption},
+                                         {main_window::kRightFnLayer, 1, main_window::kRightFnCaption}};
 
 const layout::MainWindowLayout& LayoutOf(const CKeyboardConfig& config) {
     return layout::MainWindowLayoutFor(config.deviceType);
@@ -146,7 +132,7 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
     model.scale = screen ? ComputeUiScale(screen->geometry().height()) : 1.0f;
     SetUpWindow();
     ScaleItemRects();
-    ShowLayer(kNoFnCommand);
+    ShowLayer(main_window::kNoFnLayer);
 
     trayIcon->setIcon(windowIcon());
     trayIcon->setToolTip(ModelText(model.deviceType).left(128));
@@ -182,7 +168,7 @@ bool CTarnDlg::Initialise() {
         TellWithTitle(texts::kOccupied);
         return false;
     }
-    ShowLayer(kNoFnCommand);
+    ShowLayer(main_window::kNoFnLayer);
     model.ResetToDefaults();
     model.modified = 0;
     model.clickGuard = 0;
@@ -237,26 +223,26 @@ void CTarnDlg::Command(int id) {
 void CTarnDlg::OnCommand(int id, int itemIndex) {
     if (model.clickGuard) return;
     switch (id) {
-        case kLanguageCommand: SwitchLanguage(itemIndex); break;
-        case kReadCountersCommand: ReadCounters(); break;
-        case kHelpCommand: OpenHelp(); return;
-        case kTrayCommand: MinimiseToTray(); return;
-        case kExitCommand:
+        case main_window::kLanguage: SwitchLanguage(itemIndex); break;
+        case main_window::kReadCounters: ReadCounters(); break;
+        case main_window::kHelp: OpenHelp(); return;
+        case main_window::kTray: MinimiseToTray(); return;
+        case main_window::kExit:
             if (ConfirmExit()) End(Ending::Exit);
             return;
-        case kSaveProfileCommand: SaveProfileAs(); break;
-        case kOpenProfileCommand: OpenProfile(); break;
-        case kRestoreDefaultsCommand: model.ResetToDefaults(); break;
-        case kWriteKeysCommand: RunKeyOperation(kOperationWriteKeys); break;
-        case kReadAllCommand: RunKeyOperation(kOperationReadKeys); break;
-        case kLeftFnCommand:
-        case kNoFnCommand:
-        case kRightFnCommand:
+        case main_window::kSaveProfile: SaveProfileAs(); break;
+        case main_window::kOpenProfile: OpenProfile(); break;
+        case main_window::kRestoreDefaults: model.ResetToDefaults(); break;
+        case main_window::kWriteKeys: RunKeyOperation(kOperationWriteKeys); break;
+        case main_window::kReadAll: RunKeyOperation(kOperationReadKeys); break;
+        case main_window::kLeftFnLayer:
+        case main_window::kNoFnLayer:
+        case main_window::kRightFnLayer:
             if (Items()[static_cast<std::size_t>(itemIndex)].active) return;
             ShowLayer(id);
             break;
-        case kBacklightCommand:
-        case kFirmwareCommand:
+        case main_window::kBacklight:
+        case main_window::kFirmware:
         default:
             // The backlight and firmware windows and the key editor open from here once they exist.
             return;
@@ -414,7 +400,7 @@ void CTarnDlg::End(Ending how) {
 void CTarnDlg::keyPressEvent(QKeyEvent* event) {
     // Escape asks the exit questions like the exit button instead of quietly dropping changes.
     if (event->key() == Qt::Key_Escape) {
-        Command(kExitCommand);
+        Command(main_window::kExit);
         return;
     }
     KeyboardPictureDialog::keyPressEvent(event);

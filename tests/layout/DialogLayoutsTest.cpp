@@ -79,7 +79,7 @@ std::vector<Region> ClickableRegions(const Window& w) {
     if (w.keys != nullptr) {
         for (int key = 1; key <= kKeyItemCount; ++key) {
             const KeyRect& r = KeyInfoOf(key).*w.keys;
-            out.push_back({kKeyItemIdBase + key, {r.left, r.top, r.right, r.bottom}});
+            out.push_back({KeyItemId(key), {r.left, r.top, r.right, r.bottom}});
         }
     }
     return out;
@@ -177,24 +177,44 @@ struct LabelCase {
 
 TEST(DialogLayouts, EveryButtonCaptionLiesOverItsButton) {
     const LabelCase cases[] = {
-        {&kMainWindowModel1.dialog, 65, 85}, {&kMainWindowModel1.dialog, 67, 86},
-        {&kMainWindowModel1.dialog, 70, 90}, {&kMainWindowModel1.dialog, 71, 91},
-        {&kMainWindowModel1.dialog, 72, 92}, {&kMainWindowModel1.dialog, 73, 93},
-        {&kMainWindowModel1.dialog, 74, 94}, {&kMainWindowModel1.dialog, 75, 95},
-        {&kMainWindowModel1.dialog, 76, 96}, {&kMainWindowModel1.dialog, 77, 98},
-        {&kMainWindowModel1.dialog, 78, 97}, {&kMainWindowModel1.dialog, 79, 99},
-        {&kMainWindowModel2.dialog, 65, 85}, {&kMainWindowModel2.dialog, 67, 86},
-        {&kMainWindowModel2.dialog, 70, 90}, {&kMainWindowModel2.dialog, 71, 91},
-        {&kMainWindowModel2.dialog, 72, 92}, {&kMainWindowModel2.dialog, 73, 93},
-        {&kMainWindowModel2.dialog, 75, 95}, {&kMainWindowModel2.dialog, 76, 96},
-        {&kMainWindowModel2.dialog, 77, 98}, {&kMainWindowModel2.dialog, 78, 97},
-        {&kMainWindowModel2.dialog, 79, 99}, {&kProgressLayout, 193, 93},
-        {&kFirmwareLayout, 190, 90},         {&kFirmwareLayout, 191, 91},
-        {&kFirmwareLayout, 192, 92},         {&kFirmwareLayout, 193, 93},
-        {&kBacklightLayout, 89, 89},         {&kBacklightLayout, 90, 90},
-        {&kBacklightLayout, 91, 91},         {&kBacklightLayout, 92, 92},
-        {&kBacklightLayout, 94, 94},         {&kBacklightLayout, 95, 95},
-        {&kBacklightLayout, 97, 97},         {&kMultiKeyLayout, 97, 97},
+        {&kMainWindowModel1.dialog, main_window::kLanguageCaption, main_window::kLanguage},
+        {&kMainWindowModel1.dialog, main_window::kReadCountersCaption, main_window::kReadCounters},
+        {&kMainWindowModel1.dialog, main_window::kSaveProfileCaption, main_window::kSaveProfile},
+        {&kMainWindowModel1.dialog, main_window::kOpenProfileCaption, main_window::kOpenProfile},
+        {&kMainWindowModel1.dialog, main_window::kRestoreDefaultsCaption,
+         main_window::kRestoreDefaults},
+        {&kMainWindowModel1.dialog, main_window::kWriteKeysCaption, main_window::kWriteKeys},
+        {&kMainWindowModel1.dialog, main_window::kBacklightCaption, main_window::kBacklight},
+        {&kMainWindowModel1.dialog, main_window::kReadAllCaption, main_window::kReadAll},
+        {&kMainWindowModel1.dialog, main_window::kFirmwareCaption, main_window::kFirmware},
+        {&kMainWindowModel1.dialog, main_window::kNoFnCaption, main_window::kNoFnLayer},
+        {&kMainWindowModel1.dialog, main_window::kLeftFnCaption, main_window::kLeftFnLayer},
+        {&kMainWindowModel1.dialog, main_window::kRightFnCaption, main_window::kRightFnLayer},
+        {&kMainWindowModel2.dialog, main_window::kLanguageCaption, main_window::kLanguage},
+        {&kMainWindowModel2.dialog, main_window::kReadCountersCaption, main_window::kReadCounters},
+        {&kMainWindowModel2.dialog, main_window::kSaveProfileCaption, main_window::kSaveProfile},
+        {&kMainWindowModel2.dialog, main_window::kOpenProfileCaption, main_window::kOpenProfile},
+        {&kMainWindowModel2.dialog, main_window::kRestoreDefaultsCaption,
+         main_window::kRestoreDefaults},
+        {&kMainWindowModel2.dialog, main_window::kWriteKeysCaption, main_window::kWriteKeys},
+        {&kMainWindowModel2.dialog, main_window::kReadAllCaption, main_window::kReadAll},
+        {&kMainWindowModel2.dialog, main_window::kFirmwareCaption, main_window::kFirmware},
+        {&kMainWindowModel2.dialog, main_window::kNoFnCaption, main_window::kNoFnLayer},
+        {&kMainWindowModel2.dialog, main_window::kLeftFnCaption, main_window::kLeftFnLayer},
+        {&kMainWindowModel2.dialog, main_window::kRightFnCaption, main_window::kRightFnLayer},
+        {&kProgressLayout, progress::kCancelCaption, progress::kCancel},
+        {&kFirmwareLayout, firmware::kGetVersionCaption, firmware::kGetVersion},
+        {&kFirmwareLayout, firmware::kOpenFileCaption, firmware::kOpenFile},
+        {&kFirmwareLayout, firmware::kUpdateCaption, firmware::kUpdate},
+        {&kFirmwareLayout, firmware::kCancelCaption, firmware::kCancel},
+        {&kBacklightLayout, backlight::kRead, backlight::kRead},
+        {&kBacklightLayout, backlight::kDefault, backlight::kDefault},
+        {&kBacklightLayout, backlight::kWrite, backlight::kWrite},
+        {&kBacklightLayout, backlight::kCancel, backlight::kCancel},
+        {&kBacklightLayout, backlight::kOk, backlight::kOk},
+        {&kBacklightLayout, backlight::kSetAll, backlight::kSetAll},
+        {&kBacklightLayout, backlight::kMultiKey, backlight::kMultiKey},
+        {&kMultiKeyLayout, multi_key::kSetColour, multi_key::kSetColour},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(std::string(c.layout->name) + " caption " + std::to_string(c.captionId));
@@ -260,12 +280,12 @@ TEST(MainWindowLayout, LaterModelsDropTheBacklightButtonAndCloseTheGap) {
     for (const MainWindowLayout* later : {&kMainWindowModel2, &kMainWindowModel3}) {
         SCOPED_TRACE(later->dialog.name);
         const std::span<const Item> items = later->dialog.items;
-        EXPECT_FALSE(FindItem(items, 94, false).has_value());
-        EXPECT_FALSE(FindItem(items, 74, true).has_value());
+        EXPECT_FALSE(FindItem(items, main_window::kBacklight, false).has_value());
+        EXPECT_FALSE(FindItem(items, main_window::kBacklightCaption, true).has_value());
         EXPECT_EQ(items.size() + 2, model1.size());
         EXPECT_EQ(later->commandCount + 1, kMainWindowModel1.commandCount);
 
-        // The command row keeps its order and its slots; only the gap of 94 closes.
+        // The command row keeps its order and its slots; only the backlight button's gap closes.
         auto row = [](std::span<const Item> all, int top) {
             std::vector<Item> out;
             for (const Item& item : all) {
@@ -275,11 +295,11 @@ TEST(MainWindowLayout, LaterModelsDropTheBacklightButtonAndCloseTheGap) {
                       [](const Item& a, const Item& b) { return a.rect.left < b.rect.left; });
             return out;
         };
-        const int rowTop = FindItem(model1, 90, false)->rect.top;
+        const int rowTop = FindItem(model1, main_window::kSaveProfile, false)->rect.top;
         const std::vector<Item> slots = row(model1, rowTop);
         std::vector<Item> expectedOrder;
         for (const Item& item : slots) {
-            if (item.id != 94) expectedOrder.push_back(item);
+            if (item.id != main_window::kBacklight) expectedOrder.push_back(item);
         }
         const std::vector<Item> moved = row(items, rowTop);
         ASSERT_EQ(moved.size(), expectedOrder.size());
@@ -289,11 +309,12 @@ TEST(MainWindowLayout, LaterModelsDropTheBacklightButtonAndCloseTheGap) {
         }
 
         // Everything off the button row and its captions is where model 1 has it.
+        const int captionRowTop =
+            FindItem(model1, main_window::kSaveProfileCaption, true)->rect.top;
         for (const Item& item : items) {
             const auto same = FindItem(model1, item.id, item.isText);
             ASSERT_TRUE(same.has_value()) << "item " << item.id;
-            const bool onRow = item.isText ? item.rect.top == FindItem(model1, 70, true)->rect.top
-                                           : item.rect.top == rowTop;
+            const bool onRow = item.rect.top == (item.isText ? captionRowTop : rowTop);
             if (!onRow) {
                 EXPECT_EQ(Describe(item.rect), Describe(same->rect)) << "item " << item.id;
             }

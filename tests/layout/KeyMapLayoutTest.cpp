@@ -137,14 +137,14 @@ TEST(KeyMapLayoutTest, PagesFollowTheirIds) {
         const Item& item = kKeyMapItems[static_cast<std::size_t>(i)];
         EXPECT_EQ(KeyMapPageOf(item.id), PageOfIndex(i)) << Describe(item);
     }
-    // Tabs 90..96 in page order from left to right.
+    // Tabs in page order from left to right.
     std::vector<const Item*> tabs;
     for (const Item& item : kKeyMapItems) {
         if (item.look == Look::Tab) tabs.push_back(&item);
     }
     ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kKeyMapPageCount));
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        EXPECT_EQ(tabs[i]->id, kKeyMapFirstTabId + static_cast<int>(i));
+        EXPECT_EQ(tabs[i]->id, key_map::TabId(static_cast<int>(i) + 1));
         if (i > 0) {
             EXPECT_LE(tabs[i - 1]->rect.right, tabs[i]->rect.left);
         }
@@ -193,15 +193,40 @@ struct CaptionOnButton {
 };
 
 std::vector<CaptionOnButton> EditorCaptions() {
+    using namespace key_map;
     std::vector<CaptionOnButton> pairs{
-        {37, 87},   {41, 86},   {38, 88},   {39, 89},   {151, 101}, {152, 102},
-        {154, 104}, {155, 104}, {156, 105}, {157, 106}, {159, 107}, {160, 107},
-        {163, 108}, {164, 109}, {265, 205}, {266, 206}, {267, 207}, {268, 207},
-        {352, 302}, {353, 302}, {355, 305}, {356, 306},
+        {kRestoreDefaultCaption, kRestoreDefault},
+        {kClearCaption, kClear},
+        {kOkCaption, kOk},
+        {kCancelCaption, kCancel},
+        {kSingleKeyCaption, kSingleKeyRadio},
+        {kComboCaption, kComboRadio},
+        {kRecordSingleKeyCaption, kRecordSingleKey},
+        {kStopSingleKeyCaption, kRecordSingleKey},
+        {kNewComboCaption, kNewCombo},
+        {kDeleteComboCaption, kDeleteCombo},
+        {kRecordComboCaption, kRecordCombo},
+        {kStopComboCaption, kRecordCombo},
+        {kVirtualKeyboardSingleKeyCaption, kVirtualKeyboardSingleKey},
+        {kVirtualKeyboardComboCaption, kVirtualKeyboardCombo},
+        {kNewMacroCaption, kNewMacro},
+        {kRemoveMacroCaption, kRemoveMacro},
+        {kRecordMacroCaption, kRecordMacro},
+        {kStopMacroCaption, kRecordMacro},
+        {kRecordEmulationCaption, kRecordEmulation},
+        {kStopEmulationCaption, kRecordEmulation},
+        {kNewEmulationCaption, kNewEmulation},
+        {kDeleteEmulationCaption, kDeleteEmulation},
+        {kWakeUpCaption, kWakeUp},
+        {kSleepCaption, kSleep},
+        {kPowerCaption, kPower},
     };
-    for (int i = 0; i < kKeyMapPageCount; ++i) pairs.push_back({30 + i, kKeyMapFirstTabId + i});
-    for (int id = 502; id <= 514; ++id) pairs.push_back({id + 50, id});
-    for (int id = 701; id <= 703; ++id) pairs.push_back({id + 50, id});
+    for (int page = 1; page <= kKeyMapPageCount; ++page) {
+        pairs.push_back({TabCaptionId(page), TabId(page)});
+    }
+    for (int id = kFirstMouseRow; id <= kLastMouseRow; ++id) {
+        pairs.push_back({CodeItemCaptionId(id), id});
+    }
     return pairs;
 }
 
@@ -222,12 +247,16 @@ TEST(KeyMapLayoutTest, CaptionsLieOverTheButtonsTheyName) {
         EXPECT_TRUE(page == 0 || KeyMapPageOf(caption) == page);
         ExpectOver(Find(kKeyMapItems, caption, true), Find(kKeyMapItems, button, false));
     }
-    for (const int id : {89, 90}) {
+    for (const int id : {virtual_keyboard::kOk, virtual_keyboard::kCancel}) {
         SCOPED_TRACE(id);
         ExpectOver(Find(kVirtualKeyboardItems, id, true), Find(kVirtualKeyboardItems, id, false));
     }
     // "Record" shows at start and "Stop Rec" in green takes its place while recording.
-    for (const auto& [record, stop] : {std::pair{154, 155}, {159, 160}, {267, 268}, {352, 353}}) {
+    for (const auto& [record, stop] :
+         {std::pair{key_map::kRecordSingleKeyCaption, key_map::kStopSingleKeyCaption},
+          {key_map::kRecordComboCaption, key_map::kStopComboCaption},
+          {key_map::kRecordMacroCaption, key_map::kStopMacroCaption},
+          {key_map::kRecordEmulationCaption, key_map::kStopEmulationCaption}}) {
         const Item* a = Find(kKeyMapItems, record, true);
         const Item* b = Find(kKeyMapItems, stop, true);
         ASSERT_TRUE(a && b);

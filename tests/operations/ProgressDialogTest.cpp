@@ -142,9 +142,10 @@ class ProgressDialogTest : public QObject {
 
     void SetPictures(int width) {
         const QSize size(width, layout::kProgressHeight);
-        resources->SetPicture(139, Solid(size, kBackground));
-        resources->SetPicture(140, Solid(size, kHover));
-        resources->SetPicture(141, Solid(size, kBar));
+        const layout::PictureIds& pictures = layout::kProgressLayout.pictures;
+        resources->SetPicture(pictures.background, Solid(size, kBackground));
+        resources->SetPicture(pictures.hover, Solid(size, kHover));
+        resources->SetPicture(pictures.pressed, Solid(size, kBar));
     }
 
     std::unique_ptr<CTarnDialogProgress> MakeDialog(int operation, WorkerWaits waits) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
+#include "layout/MainWindowLayout.h"
 #include "shell/KeyboardPicture.h"
 #include "shell/SharedResources.h"
 
@@ -93,7 +94,7 @@ class KeyboardPictureTest : public QObject {
         QCOMPARE(FillKeyItems(items, kFirstKeyIndex, set), kFirstKeyIndex + 84);
 
         const SkinItem& item = items[kFirstKeyIndex + static_cast<std::size_t>(key - 1)];
-        QCOMPARE(item.id, 99 + key);
+        QCOMPARE(item.id, KeyItemId(key));
         QCOMPARE(item.keyNumber, key);
         QCOMPARE(item.Label("zh-CN"), label);
         QCOMPARE(item.Label("en-US"), label);
@@ -119,11 +120,12 @@ class KeyboardPictureTest : public QObject {
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("index");
 
-        QTest::newRow("command item by id") << false << 97 << 3;
-        QTest::newRow("first key by id") << false << 100 << 15;
-        QTest::newRow("Win by id") << false << 173 << 88;
-        QTest::newRow("last key by id") << false << 183 << 98;
-        QTest::newRow("unknown id falls to the first item") << false << 184 << 0;
+        QTest::newRow("command item by id") << false << int(layout::main_window::kLeftFnLayer) << 3;
+        QTest::newRow("first key by id") << false << KeyItemId(1) << 15;
+        QTest::newRow("Win by id") << false << KeyItemId(74) << 88;
+        QTest::newRow("last key by id") << false << KeyItemId(kKeyItemCount) << 98;
+        QTest::newRow("unknown id falls to the first item")
+            << false << KeyItemId(kKeyItemCount + 1) << 0;
         QTest::newRow("Win by key") << true << 74 << 88;
         QTest::newRow("last key by key") << true << 84 << 98;
         QTest::newRow("unknown key falls to the first item") << true << 85 << 0;
@@ -134,8 +136,8 @@ class KeyboardPictureTest : public QObject {
         QFETCH(int, index);
 
         std::vector<SkinItem> items(kItemCount);
-        items[0].id = 85;
-        items[3].id = 97;
+        items[0].id = layout::main_window::kLanguage;
+        items[3].id = layout::main_window::kLeftFnLayer;
         FillKeyItems(items, kFirstKeyIndex, KeyRectSet::MainWindow);
         QCOMPARE(byKey ? FindItemByKey(items, value) : FindItemById(items, value), index);
     }

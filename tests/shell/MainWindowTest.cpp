@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "config/KeyboardConfig.h"
 #include "emulator/KeyboardEmulator.h"
+#include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
 #include "operations/DeviceWorker.h"
@@ -20,6 +21,8 @@ using namespace jq5m;
 using test_support::ScriptedPrompts;
 
 namespace {
+
+namespace main_window = layout::main_window;
 
 QImage Solid(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -106,24 +109,24 @@ private slots:
         QVERIFY(rig.window->Initialise());
         rig.window->show();
         // The mouse over key "Q" shows its details under the header.
-        const SkinRect q = rig.Item(130)->rect;
+        const SkinRect q = rig.Item(KeyItemId(31))->rect;  // key 31 is "Q"
         QTest::mouseMove(rig.window.get(), QPoint((q.left + q.right) / 2, (q.top + q.bottom) / 2));
         QCoreApplication::processEvents();
         QVERIFY(rig.window->InfoText().contains(QStringLiteral("编程软件")));
         QVERIFY(rig.window->InfoText().contains(QStringLiteral("无FN键")));
-        QCOMPARE(rig.Item(65, true)->Label(rig.config->language), QStringLiteral("English"));
-        QCOMPARE(rig.Item(73, true)->Label(rig.config->language), QStringLiteral("写入按键"));
+        QCOMPARE(rig.Item(main_window::kLanguageCaption, true)->Label(rig.config->language), QStringLiteral("English"));
+        QCOMPARE(rig.Item(main_window::kWriteKeysCaption, true)->Label(rig.config->language), QStringLiteral("写入按键"));
 
-        rig.window->Command(85);
+        rig.window->Command(main_window::kLanguage);
         QCOMPARE(rig.config->language, std::string("en-US"));
         QVERIFY(rig.window->InfoText().contains(QStringLiteral("Programming Software")));
         QVERIFY(rig.window->InfoText().contains(QStringLiteral("NoneFN Key：")));
-        QCOMPARE(rig.Item(65, true)->Label(rig.config->language), QStringLiteral("简体中文"));
-        QCOMPARE(rig.Item(73, true)->Label(rig.config->language), QStringLiteral("WriteKeys"));
+        QCOMPARE(rig.Item(main_window::kLanguageCaption, true)->Label(rig.config->language), QStringLiteral("简体中文"));
+        QCOMPARE(rig.Item(main_window::kWriteKeysCaption, true)->Label(rig.config->language), QStringLiteral("WriteKeys"));
         rig.window->RenderFrame();
         QVERIFY(rig.window->InfoBox()->toPlainText().contains(QStringLiteral("Highest:")));
 
-        rig.window->Command(85);
+        rig.window->Command(main_window::kLanguage);
         QCOMPARE(rig.config->language, std::string("zh-CN"));
         QVERIFY(!rig.window->InfoText().contains(QStringLiteral("Programming")));
     }
@@ -132,9 +135,9 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("layer");
         QTest::addColumn<int>("caption");
-        QTest::newRow("left FN") << 97 << 2 << 78;
-        QTest::newRow("right FN") << 99 << 1 << 79;
-        QTest::newRow("no FN again") << 98 << 0 << 77;
+        QTest::newRow("left FN") << int(main_window::kLeftFnLayer) << 2 << int(main_window::kLeftFnCaption);
+        QTest::newRow("right FN") << int(main_window::kRightFnLayer) << 1 << int(main_window::kRightFnCaption);
+        QTest::newRow("no FN again") << int(main_window::kNoFnLayer) << 0 << int(main_window::kNoFnCaption);
     }
     void layerButtonsShowTheirLayer() {
         QFETCH(int, command);
@@ -142,12 +145,14 @@ private slots:
         QFETCH(int, caption);
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
-        rig.window->Command(97);
+        rig.window->Command(main_window::kLeftFnLayer);
         rig.window->Command(command);
         rig.window->Command(command);  // the shown layer's button changes nothing
         QCOMPARE(rig.config->currentLayer, layer);
-        for (int id : {97, 98, 99}) QCOMPARE(rig.Item(id)->active, id == command);
-        for (int id : {77, 78, 79}) QCOMPARE(rig.Item(id, true)->active, id == caption);
+        for (int id : {main_window::kLeftFnLayer, main_window::kNoFnLayer, main_window::kRightFnLayer})
+            QCOMPARE(rig.Item(id)->active, id == command);
+        for (int id : {main_window::kNoFnCaption, main_window::kLeftFnCaption, main_window::kRightFnCaption})
+            QCOMPARE(rig.Item(id, true)->active, id == caption);
     }
 
     void writeKeysReachesTheKeyboard() {
@@ -156,7 +161,7 @@ private slots:
         rig.config->mode[EntryOf(2, 1)] = int(KeyMode::Single);
         rig.config->code[EntryOf(2, 1)] = 4;
         rig.config->modified = 1;
-        rig.window->Command(93);
+        rig.window->Command(main_window::kWriteKeys);
         QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
         QCOMPARE(rig.config->modified, 0);
         const auto record = rig.keyboard->StoredRecord(SlotOf(2, 1));
@@ -180,7 +185,7 @@ private slots:
         QVERIFY(rig.window->Initialise());
         rig.config->modified = 1;
         rig.keyboard->FailWritesAfter(40);
-        rig.window->Command(93);
+        rig.window->Command(main_window::kWriteKeys);
         QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
         QCOMPARE(rig.config->modified, 1);
     }
@@ -200,7 +205,7 @@ private slots:
             QVERIFY(writer.WriteKeysToDevice(nullptr));
             QVERIFY(writer.WriteLightsToDevice());
         }
-        rig.window->Command(95);
+        rig.window->Command(main_window::kReadAll);
         QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
         QCOMPARE(rig.config->mode[EntryOf(10, 0)], int(KeyMode::Combo));
         QCOMPARE(rig.config->content[EntryOf(10, 0)].items, (std::vector<std::u16string>{u"A", u"S"}));
@@ -215,7 +220,7 @@ private slots:
         counters[30] = 500;  // key 31: "Q"
         counters[45] = 3;    // key 46: "A"
         rig.keyboard->SetPressCounters(counters);
-        rig.window->Command(86);
+        rig.window->Command(main_window::kReadCounters);
         QCOMPARE(rig.config->mostPressedKey, 31);
         QCOMPARE(rig.config->leastPressedKey, 46);
         QVERIFY(rig.window->InfoText().contains(QStringLiteral("高频键：Q  低频键：A ")));
@@ -230,16 +235,16 @@ private slots:
         rig.config->mode[EntryOf(5, 2)] = int(KeyMode::Power);
         rig.config->code[EntryOf(5, 2)] = 76;
         rig.prompts.files = {file};
-        rig.window->Command(90);
+        rig.window->Command(main_window::kSaveProfile);
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(rig.prompts.requests.back().save);
         QCOMPARE(rig.prompts.requests.back().defaultSuffix, QStringLiteral("pro"));
         QCOMPARE(rig.prompts.requests.back().filters, (QStringList{"pro(*.pro)", "All Files(*.*)"}));
 
-        rig.window->Command(92);  // restore defaults
+        rig.window->Command(main_window::kRestoreDefaults);
         QCOMPARE(rig.config->light[9], 0);
         rig.prompts.files = {file};
-        rig.window->Command(91);
+        rig.window->Command(main_window::kOpenProfile);
         QCOMPARE(rig.config->light[9], 77);
         QCOMPARE(rig.config->code[EntryOf(5, 2)], 76);
         QVERIFY(rig.prompts.shown.empty());
@@ -248,12 +253,12 @@ private slots:
     void clickGuardAfterTheOpenDialog() {
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
-        rig.window->Command(91);  // cancelled: the guard starts all the same
+        rig.window->Command(main_window::kOpenProfile);  // cancelled: the guard starts all the same
         QCOMPARE(rig.config->clickGuard, 1);
-        rig.window->Command(97);
+        rig.window->Command(main_window::kLeftFnLayer);
         QCOMPARE(rig.config->currentLayer, 0);
         QTRY_COMPARE_WITH_TIMEOUT(rig.config->clickGuard, 0, 5000);
-        rig.window->Command(97);
+        rig.window->Command(main_window::kLeftFnLayer);
         QCOMPARE(rig.config->currentLayer, 2);
     }
 
@@ -268,15 +273,15 @@ private slots:
         QVERIFY(rig.window->Initialise());
         rig.config->light[9] = 12;
         rig.prompts.files = {file};
-        rig.window->Command(91);
+        rig.window->Command(main_window::kOpenProfile);
         QCOMPARE(rig.config->light[9], 12);
         QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
         QVERIFY(rig.prompts.shown[0].text.contains(QStringLiteral("损坏")));
 
         QTRY_COMPARE_WITH_TIMEOUT(rig.config->clickGuard, 0, 5000);
-        rig.window->Command(85);
+        rig.window->Command(main_window::kLanguage);
         rig.prompts.files = {folder.filePath(QStringLiteral("no/such/folder/x.pro"))};
-        rig.window->Command(90);
+        rig.window->Command(main_window::kSaveProfile);
         QVERIFY(rig.prompts.shown.back().text.contains(QStringLiteral("could not be saved")));
     }
 
@@ -302,7 +307,7 @@ private slots:
         QVERIFY(rig.window->Initialise());
         rig.config->modified = modified;
         for (int a : answers) rig.prompts.answers.push_back(a ? PromptAnswer::Yes : PromptAnswer::No);
-        rig.window->Command(89);
+        rig.window->Command(main_window::kExit);
         QCOMPARE(int(rig.prompts.shown.size()), questions);
         QCOMPARE(rig.prompts.shown[0].text, modified ? QStringLiteral("配置未写入，是否继续退出??")
                                                      : QStringLiteral("是否保存按键配置文件??"));
@@ -335,17 +340,17 @@ private slots:
         QFETCH(int, model);
         MainWindowRig rig(model);
         QVERIFY(rig.window->Initialise());
-        QCOMPARE(rig.Item(94) != nullptr, model == 1);
-        QCOMPARE(rig.Item(74, true) != nullptr, model == 1);
+        QCOMPARE(rig.Item(main_window::kBacklight) != nullptr, model == 1);
+        QCOMPARE(rig.Item(main_window::kBacklightCaption, true) != nullptr, model == 1);
         // Read all moves into the backlight button's place.
-        QCOMPARE(rig.Item(95)->rect.left, int((model == 1 ? 564 : 460) * rig.config->scale));
+        QCOMPARE(rig.Item(main_window::kReadAll)->rect.left, int((model == 1 ? 564 : 460) * rig.config->scale));
         QVERIFY(rig.window->InfoText().startsWith(model == 1 ? "JQ5M(NOVA)Ble" : model == 2 ? "JQ5M(S)Ble" : "JQ5M(S) "));
     }
 
     void otherModelsTitleTheirMessages() {
         MainWindowRig rig(2);
         QVERIFY(rig.window->Initialise());
-        rig.window->Command(93);
+        rig.window->Command(main_window::kWriteKeys);
         QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
         QCOMPARE(rig.prompts.shown[0].caption, QStringLiteral("JQ5M(S)Ble"));
         QCOMPARE(rig.prompts.shown[0].icon, PromptIcon::Exclamation);
@@ -359,7 +364,7 @@ private slots:
         QTimer::singleShot(100, [] {
             if (QWidget* progress = QApplication::activeModalWidget()) static_cast<QDialog*>(progress)->reject();
         });
-        rig.window->Command(93);
+        rig.window->Command(main_window::kWriteKeys);
         QVERIFY(rig.prompts.shown.empty());
         QCOMPARE(rig.config->modified, 1);
         // The write went on to its end before the main window took anything else.
@@ -371,7 +376,7 @@ private slots:
         QVERIFY(rig.window->Initialise());
         rig.window->show();
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());  // the offscreen platform has none
-        rig.window->Command(88);
+        rig.window->Command(main_window::kTray);
         QTRY_VERIFY(rig.window->isMinimized());
         QVERIFY(!rig.window->TrayIcon()->isVisible());
     }
@@ -380,7 +385,7 @@ private slots:
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
         rig.keyboard->FailReadsAfter(0);
-        rig.window->Command(86);
+        rig.window->Command(main_window::kReadCounters);
         QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
     }
 
@@ -407,7 +412,7 @@ private slots:
         rig.window->trayAvailable = [] { return true; };
         CTarnDlg* window = rig.window.get();
         bool hiddenWhileRunning = false;
-        QTimer::singleShot(50, window, [window] { window->Command(88); });
+        QTimer::singleShot(50, window, [window] { window->Command(main_window::kTray); });
         QTimer::singleShot(150, window, [&, window] {
             hiddenWhileRunning = window->isHidden() && window->EndedBy() == CTarnDlg::Ending::Running;
             if (leaveThroughMenu) {
@@ -416,7 +421,7 @@ private slots:
                 emit window->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
             }
         });
-        if (!leaveThroughMenu) QTimer::singleShot(300, window, [window] { window->Command(89); });
+        if (!leaveThroughMenu) QTimer::singleShot(300, window, [window] { window->Command(main_window::kExit); });
         window->Run();
         QVERIFY(hiddenWhileRunning);
         QCOMPARE(window->EndedBy(), leaveThroughMenu ? CTarnDlg::Ending::TrayMenu : CTarnDlg::Ending::Exit);
