@@ -180,6 +180,34 @@ private slots:
         }
     }
 
+    // Pressing Default and sliding onto WriteKeys must neither reset the keys nor write them;
+    // the same press and release on WriteKeys alone does write.
+    void pressAndReleaseOnDifferentItemsFiresNothing() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.config->mode[EntryOf(2, 1)] = int(KeyMode::Single);
+        rig.config->code[EntryOf(2, 1)] = 4;
+        rig.config->modified = 1;
+        const auto centre = [&](int id) {
+            const SkinRect r = rig.Item(id)->rect;
+            return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        };
+
+        QTest::mousePress(rig.window.get(), Qt::LeftButton, {}, centre(main_window::kRestoreDefaults));
+        QTest::mouseMove(rig.window.get(), centre(main_window::kWriteKeys));
+        QTest::mouseRelease(rig.window.get(), Qt::LeftButton, {}, centre(main_window::kWriteKeys));
+        QVERIFY(rig.prompts.Texts().isEmpty());
+        QCOMPARE(rig.config->modified, 1);
+        QCOMPARE(rig.config->code[EntryOf(2, 1)], 4);
+        QVERIFY(rig.keyboard->StoredRecord(SlotOf(2, 1)).empty() || rig.keyboard->StoredRecord(SlotOf(2, 1))[0][6] != 4);
+
+        QTest::mouseClick(rig.window.get(), Qt::LeftButton, {}, centre(main_window::kWriteKeys));
+        QCOMPARE(rig.prompts.Texts(), QStringList{"OK!!"});
+        QCOMPARE(int(rig.keyboard->StoredRecord(SlotOf(2, 1))[0][6]), 4);
+    }
+
     void failedWriteKeepsTheChanges() {
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
