@@ -71,3 +71,10 @@ inline constexpr TextPair kPictureUnloadable{"图片资源 %1 无法载入，程
 }  // namespace texts
 
 }  // namespace jq5m
+
+// The virtual keyboard.
+namespace jq5m::texts {
+inline constexpr TextPair kVirtualSingle{"单键：%1", "Single:%1"};
+inline constexpr TextPair kVirtualCombo{"组合键：%1", "Combo:%1"};
+inline constexpr TextPair kVirtualComboNext{"+%1", "+%1"};
+}  // namespace jq5m::texts

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "MouseScript.h"
 #include "shell/SharedResources.h"
 #include "shell/SkinnedDialog.h"
 
@@ -91,42 +92,12 @@ class TestDialog : public SkinnedDialog {
     }
 };
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, QPoint global,
-               Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void MoveMouse(QWidget* widget, QPoint local) {
-    SendMouse(widget, QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton,
-              Qt::NoButton);
-}
-
-// One step of a scripted mouse gesture with the left button.
-struct MouseStep {
-    QEvent::Type type;
-    QPoint at;
-};
-using MouseScript = std::vector<MouseStep>;
+using test_support::DoubleClickAt;
+using test_support::MouseScript;
+using test_support::MoveMouse;
+using test_support::Play;
+using test_support::SendMouse;
 using CommandList = std::vector<std::pair<int, int>>;  // id, item index
-
-void Play(QWidget* widget, const MouseScript& script) {
-    for (const MouseStep& step : script) {
-        const bool down = step.type == QEvent::MouseButtonPress ||
-                          step.type == QEvent::MouseButtonDblClick;
-        const Qt::MouseButton button = step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        SendMouse(widget, step.type, step.at, widget->mapToGlobal(step.at), button,
-                  down || step.type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
-    }
-}
-
-// Qt's order for a double click: press, release, double click, release.
-MouseScript DoubleClickAt(QPoint at) {
-    return {{QEvent::MouseButtonPress, at},
-            {QEvent::MouseButtonRelease, at},
-            {QEvent::MouseButtonDblClick, at},
-            {QEvent::MouseButtonRelease, at}};
-}
 
 bool SameRgb(QRgb pixel, QColor colour) {
     return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu);
