@@ -10,6 +10,7 @@
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "emulator/KeyboardEmulator.h"
+#include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
 #include "shell/DeviceWatcher.h"
@@ -17,6 +18,7 @@
 #include "shell/QtLanguage.h"
 #include "shell/TarnDlg.h"
 #include "shell/WindowMessages.h"
+#include "virtualkeyboard/TarnDialogVirtual.h"
 
 namespace jq5m {
 
@@ -152,6 +154,25 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             const bool saved = save(*question, QStringLiteral("exit-question-%1.png").arg(language));
             question->hide();
             if (!saved) return 1;
+
+            // The virtual keyboard with Y picked, and with Ctrl+Alt+Delete (device codes).
+            constexpr int kY = 34;
+            constexpr int kCtrlAltDelete[] = {67, 69, 84};
+            theConfig.pickedSingle = kY;
+            using Mode = TarnDialogVirtual::Mode;
+            TarnDialogVirtual single(theConfig, resources, Mode::Single, &window);
+            single.RenderFrame();  // fills the text box as a paint would
+            if (!save(single, QStringLiteral("virtual-keyboard-single-%1.png").arg(language)))
+                return 1;
+            TarnDialogVirtual combination(theConfig, resources, Mode::Combination, &window);
+            for (int code : kCtrlAltDelete) combination.Command(layout::VirtualKeyId(code));
+            combination.RenderFrame();
+            if (!save(combination,
+                      QStringLiteral("virtual-keyboard-combination-%1.png").arg(language)))
+                return 1;
+            theConfig.pickedSingle = 0;
+            theConfig.pickedCombo.fill(0);
+            theConfig.pickedComboCount = 0;
         }
     }
     theConfig.language = "zh-CN";

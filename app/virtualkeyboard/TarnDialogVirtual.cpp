@@ -62,8 +62,7 @@ TarnDialogVirtual::TarnDialogVirtual(CKeyboardConfig& config, const SharedResour
                          static_cast<int>(static_cast<float>(box.top) * s),
                          static_cast<int>(static_cast<float>(box.right - box.left) * s),
                          static_cast<int>(static_cast<float>(box.bottom - box.top) * s));
-    textBox->setFont(resources.Font(
-        ScaledFontIndex(layout::kVirtualKeyboardTextBoxFontBase, s)));
+    textBox->setFont(resources.Font(ScaledFontIndex(layout::kVirtualKeyboardTextBoxFontBase, s)));
     ApplyTextBoxLook(textBox, resources.DarkBrush());
     textBox->setText(PickText());
 
@@ -92,10 +91,12 @@ SkinItem* TarnDialogVirtual::KeyWithCode(int deviceCode) {
 
 QString TarnDialogVirtual::PickText() const {
     const std::string& language = model.language;
-    if (mode == Mode::Single) return Tr(texts::kVirtualSingle, language).arg(NameOf(model, model.pickedSingle));
+    if (mode == Mode::Single)
+        return Tr(texts::kVirtualSingle, language).arg(NameOf(model, model.pickedSingle));
     // An empty combination still names its first (empty) place.
     QString text = Tr(texts::kVirtualCombo, language).arg(NameOf(model, model.pickedCombo[0]));
-    const int count = std::clamp(model.pickedComboCount, 0, static_cast<int>(model.pickedCombo.size()));
+    const int count =
+        std::clamp(model.pickedComboCount, 0, static_cast<int>(model.pickedCombo.size()));
     for (int i = 1; i < count; ++i) {
         text += Tr(texts::kVirtualComboNext, language)
                     .arg(NameOf(model, model.pickedCombo[static_cast<std::size_t>(i)]));
@@ -124,7 +125,8 @@ void TarnDialogVirtual::ToggleKey(SkinItem& key) {
         }
         return;
     }
-    const auto used = combo.begin() + std::clamp(model.pickedComboCount, 0, static_cast<int>(combo.size()));
+    const auto used =
+        combo.begin() + std::clamp(model.pickedComboCount, 0, static_cast<int>(combo.size()));
     const auto found = std::find(combo.begin(), used, code);
     if (found == used) return;
     // Later keys move up one place; the freed last place is empty.

@@ -1,8 +1,10 @@
 #include "SkinPainter.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace jq5m::pictures {
 
@@ -95,18 +97,54 @@ void DrawBar(QPainter& p, const QRectF& r, State state) {
     FillRounded(p, r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, Palette::well, QPen(QColor(70, 72, 78), 1));
 }
 
+// Where a legend of two words run together ("NumLock", "KPEnter") can go onto two lines: before
+// the capital that starts its last word, or -1.
+qsizetype WordJoin(const QString& text) {
+    for (qsizetype i = text.size() - 1; i > 0; --i) {
+        if (!text[i].isUpper()) continue;
+        const bool afterSmall = text[i - 1].isLower();
+        const bool startsWord =
+            text[i - 1].isUpper() && i + 1 < text.size() && text[i + 1].isLower();
+        if (afterSmall || startsWord) return i;
+    }
+    return -1;
+}
+
 void DrawLegend(QPainter& p, const QRectF& r, const QString& text, QColor colour, int pixelSize,
                 Qt::Alignment align) {
     if (text.isEmpty()) return;
+    constexpr int kSmallest = 7;
     QFont font = p.font();
-    font.setPixelSize(pixelSize);
+    const auto widest = [&](const QStringList& lines) {
+        const QFontMetricsF metrics(font);
+        qreal width = 0;
+        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    const auto fits = [&](const QStringList& lines) {
+        return widest(lines) <= r.width() - 4 &&
+               (lines.size() == 1 ||
+                QFontMetricsF(font).lineSpacing() * lines.size() <= r.height());
+    };
+
+    // A legend that would spill out of its cap even at the smallest size goes onto two lines.
+    QStringList lines{text};
+    font.setPixelSize(kSmallest);
+    if (widest(lines) > r.width()) {
+        if (const qsizetype at = WordJoin(text); at > 0)
+            lines = QStringList{text.left(at), text.mid(at)};
+    }
     // Shrink long legends until they fit their cap.
-    while (pixelSize > 7 && QFontMetricsF(font).horizontalAdvance(text) > r.width() - 4) {
+    font.setPixelSize(pixelSize);
+    while (pixelSize > kSmallest && !fits(lines)) {
         font.setPixelSize(--pixelSize);
     }
     p.setFont(font);
     p.setPen(colour);
-    p.drawText(r, static_cast<int>(align) | Qt::TextWordWrap, text);
+    // Split lines are final: a word still a little too wide runs onto the cap's rim rather than
+    // being wrapped or cut.
+    const int flow = lines.size() == 1 ? Qt::TextWordWrap : Qt::TextDontClip;
+    p.drawText(r, static_cast<int>(align) | flow, lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@ for model in 1 2 3; do
         if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
     done
 done
-for language in zh-CN en-US; do
-    file="$folder/shots/progress-$language.png"
-    if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
+for window in progress virtual-keyboard-single virtual-keyboard-combination; do
+    for language in zh-CN en-US; do
+        file="$folder/shots/$window-$language.png"
+        if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
+    done
 done
 # Each language renders its own captions, so the two pictures of a model differ.
 if cmp -s "$folder/shots/main-window-model1-zh-CN.png" "$folder/shots/main-window-model1-en-US.png"; then

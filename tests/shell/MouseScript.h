@@ -29,11 +29,13 @@ using MouseScript = std::vector<MouseStep>;
 
 inline void Play(QWidget* widget, const MouseScript& script) {
     for (const MouseStep& step : script) {
-        const bool down = step.type == QEvent::MouseButtonPress ||
-                          step.type == QEvent::MouseButtonDblClick;
-        const Qt::MouseButton button = step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const bool down =
+            step.type == QEvent::MouseButtonPress || step.type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButton button =
+            step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         SendMouse(widget, step.type, step.at, widget->mapToGlobal(step.at), button,
-                  down || step.type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
+                  down || step.type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
+                                                         : Qt::MouseButtons(Qt::NoButton));
     }
 }
 

@@ -64,7 +64,8 @@ struct Rig {
         const std::pair<int, QColor> pictures[] = {{vk.pictures.background, QColor(40, 40, 40)},
                                                    {vk.pictures.hover, QColor(60, 60, 60)},
                                                    {vk.pictures.pressed, QColor(0, 160, 0)}};
-        for (const auto& [id, colour] : pictures) resources.SetPicture(id, Solid(vk.width, vk.height, colour));
+        for (const auto& [id, colour] : pictures)
+            resources.SetPicture(id, Solid(vk.width, vk.height, colour));
     }
 
     TarnDialogVirtual& Open(Mode mode) {
@@ -86,7 +87,9 @@ const SkinItem& ItemOf(const SkinnedDialog& dialog, int id) {
     qFatal("no item %d", id);
 }
 
-QPoint CentreOf(const SkinnedDialog& dialog, int id) { return ItemOf(dialog, id).rect.ToQRect().center(); }
+QPoint CentreOf(const SkinnedDialog& dialog, int id) {
+    return ItemOf(dialog, id).rect.ToQRect().center();
+}
 
 QPoint KeyAt(const SkinnedDialog& dialog, int code) { return CentreOf(dialog, VirtualKeyId(code)); }
 
@@ -98,7 +101,8 @@ void ClickKeys(SkinnedDialog& dialog, const Codes& codes) {
 Codes ShownPicked(const SkinnedDialog& dialog) {
     Codes codes;
     for (const SkinItem& item : dialog.Items()) {
-        if (item.active && item.id >= layout::kVirtualKeyFirstId && item.id <= layout::kVirtualKeyLastId)
+        if (item.active && item.id >= layout::kVirtualKeyFirstId &&
+            item.id <= layout::kVirtualKeyLastId)
             codes.push_back(item.keyNumber);
     }
     return codes;
@@ -114,19 +118,24 @@ QString ShownText(TarnDialogVirtual& dialog) {
 
 class VirtualKeyboardTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void singleModePicksOneKey_data() {
         QTest::addColumn<int>("opening");
         QTest::addColumn<Codes>("clicks");
         QTest::addColumn<int>("picked");
         QTest::addColumn<Codes>("shown");
         QTest::addColumn<QString>("text");
-        QTest::newRow("opening shows the current key") << kY << Codes{} << kY << Codes{kY} << "Single:Y";
-        QTest::newRow("another key replaces it") << kY << Codes{kB} << kB << Codes{kB} << "Single:B";
-        QTest::newRow("the picked key again unpicks it") << kY << Codes{kB, kB} << 0 << Codes{} << "Single:-- --";
+        QTest::newRow("opening shows the current key")
+            << kY << Codes{} << kY << Codes{kY} << "Single:Y";
+        QTest::newRow("another key replaces it")
+            << kY << Codes{kB} << kB << Codes{kB} << "Single:B";
+        QTest::newRow("the picked key again unpicks it")
+            << kY << Codes{kB, kB} << 0 << Codes{} << "Single:-- --";
         QTest::newRow("opening with nothing") << 0 << Codes{} << 0 << Codes{} << "Single:-- --";
-        QTest::newRow("a code without a key shows nothing picked") << kWakeUp << Codes{} << kWakeUp << Codes{} << "Single:Wake Up";
-        QTest::newRow("a key replaces a keyless code") << kWakeUp << Codes{kB} << kB << Codes{kB} << "Single:B";
+        QTest::newRow("a code without a key shows nothing picked")
+            << kWakeUp << Codes{} << kWakeUp << Codes{} << "Single:Wake Up";
+        QTest::newRow("a key replaces a keyless code")
+            << kWakeUp << Codes{kB} << kB << Codes{kB} << "Single:B";
     }
     void singleModePicksOneKey() {
         QFETCH(int, opening);
@@ -150,15 +159,21 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("text");
         QTest::newRow("starts empty") << Codes{} << Combo{} << 0 << "Combo:-- --";
-        QTest::newRow("three keys in click order") << Codes{kCtrl, kAlt, kDelete} << Combo{kCtrl, kAlt, kDelete, 0, 0, 0}
-                                                   << 3 << "Combo:LCTRL+LALT+DEL";
-        QTest::newRow("unpicking moves the later keys up") << Codes{kCtrl, kAlt, kDelete, kAlt} << Combo{kCtrl, kDelete, 0, 0, 0, 0}
-                                                           << 2 << "Combo:LCTRL+DEL";
-        QTest::newRow("unpicking the last key") << Codes{kCtrl, kAlt, kAlt} << Combo{kCtrl, 0, 0, 0, 0, 0} << 1 << "Combo:LCTRL";
-        QTest::newRow("a seventh key stays unpicked") << Codes{1, 2, 3, 4, 5, 6, kDelete} << Combo{1, 2, 3, 4, 5, 6} << 6
-                                                      << "Combo:ESC+F1+F2+F3+F4+F5";
-        QTest::newRow("a freed place takes the next key") << Codes{1, 2, 3, 4, 5, 6, kDelete, 1, kDelete}
-                                                          << Combo{2, 3, 4, 5, 6, kDelete} << 6 << "Combo:F1+F2+F3+F4+F5+DEL";
+        QTest::newRow("three keys in click order")
+            << Codes{kCtrl, kAlt, kDelete} << Combo{kCtrl, kAlt, kDelete, 0, 0, 0} << 3
+            << "Combo:LCTRL+LALT+DEL";
+        QTest::newRow("unpicking moves the later keys up")
+            << Codes{kCtrl, kAlt, kDelete, kAlt} << Combo{kCtrl, kDelete, 0, 0, 0, 0} << 2
+            << "Combo:LCTRL+DEL";
+        QTest::newRow("unpicking the last key")
+            << Codes{kCtrl, kAlt, kAlt} << Combo{kCtrl, 0, 0, 0, 0, 0} << 1 << "Combo:LCTRL";
+        // Device codes 1..6 are Esc and F1..F5.
+        QTest::newRow("a seventh key stays unpicked")
+            << Codes{1, 2, 3, 4, 5, 6, kDelete} << Combo{1, 2, 3, 4, 5, 6} << 6
+            << "Combo:ESC+F1+F2+F3+F4+F5";
+        QTest::newRow("a freed place takes the next key")
+            << Codes{1, 2, 3, 4, 5, 6, kDelete, 1, kDelete} << Combo{2, 3, 4, 5, 6, kDelete} << 6
+            << "Combo:F1+F2+F3+F4+F5+DEL";
     }
     void combinationModePicksInClickOrder() {
         QFETCH(Codes, clicks);
@@ -185,10 +200,14 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<int>("button");  // item id, or 0 for the Escape key
         QTest::addColumn<int>("result");
-        QTest::newRow("OK") << Mode::Single << int(layout::kVirtualKeyboardOk) << TarnDialogVirtual::kResultOk;
-        QTest::newRow("OK in combination mode") << Mode::Combination << int(layout::kVirtualKeyboardOk) << TarnDialogVirtual::kResultOk;
-        QTest::newRow("Cancel") << Mode::Single << int(layout::kVirtualKeyboardCancel) << TarnDialogVirtual::kResultCancel;
-        QTest::newRow("close") << Mode::Combination << int(layout::kVirtualKeyboardClose) << TarnDialogVirtual::kResultCancel;
+        QTest::newRow("OK") << Mode::Single << int(layout::kVirtualKeyboardOk)
+                            << TarnDialogVirtual::kResultOk;
+        QTest::newRow("OK in combination mode")
+            << Mode::Combination << int(layout::kVirtualKeyboardOk) << TarnDialogVirtual::kResultOk;
+        QTest::newRow("Cancel") << Mode::Single << int(layout::kVirtualKeyboardCancel)
+                                << TarnDialogVirtual::kResultCancel;
+        QTest::newRow("close") << Mode::Combination << int(layout::kVirtualKeyboardClose)
+                               << TarnDialogVirtual::kResultCancel;
         QTest::newRow("Escape") << Mode::Single << 0 << TarnDialogVirtual::kResultCancel;
     }
     void buttonsCloseTheWindow() {
@@ -227,11 +246,21 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("single");
         QTest::addColumn<Codes>("shown");
-        QTest::newRow("single: picks and closes") << Mode::Single << kY << Codes{} << kB << TarnDialogVirtual::kResultOk << kB << Codes{kB};
-        QTest::newRow("single: the key picked already") << Mode::Single << kB << Codes{} << kB << TarnDialogVirtual::kResultOk << kB << Codes{kB};
-        QTest::newRow("single: after other clicks") << Mode::Single << kY << Codes{kN, kN, kY} << kB << TarnDialogVirtual::kResultOk << kB << Codes{kB};
-        QTest::newRow("combination: one toggle on") << Mode::Combination << kY << Codes{kCtrl} << kAlt << kStillOpen << kY << Codes{kCtrl, kAlt};
-        QTest::newRow("combination: one toggle off") << Mode::Combination << kY << Codes{kCtrl, kAlt} << kCtrl << kStillOpen << kY << Codes{kAlt};
+        QTest::newRow("single: picks and closes")
+            << Mode::Single << kY << Codes{} << kB << TarnDialogVirtual::kResultOk << kB
+            << Codes{kB};
+        QTest::newRow("single: the key picked already")
+            << Mode::Single << kB << Codes{} << kB << TarnDialogVirtual::kResultOk << kB
+            << Codes{kB};
+        QTest::newRow("single: after other clicks")
+            << Mode::Single << kY << Codes{kN, kN, kY} << kB << TarnDialogVirtual::kResultOk << kB
+            << Codes{kB};
+        QTest::newRow("combination: one toggle on")
+            << Mode::Combination << kY << Codes{kCtrl} << kAlt << kStillOpen << kY
+            << Codes{kCtrl, kAlt};
+        QTest::newRow("combination: one toggle off")
+            << Mode::Combination << kY << Codes{kCtrl, kAlt} << kCtrl << kStillOpen << kY
+            << Codes{kAlt};
     }
     void doubleClickOnAKey() {
         QFETCH(Mode, mode);
@@ -282,9 +311,11 @@ private slots:
         QTest::addColumn<Codes>("clicks");
         QTest::addColumn<QString>("text");
         QTest::newRow("zh single") << "zh-CN" << Mode::Single << Codes{kB} << "单键：B";
-        QTest::newRow("zh combination") << "zh-CN" << Mode::Combination << Codes{kCtrl, kAlt, kDelete} << "组合键：LCTRL+LALT+DEL";
+        QTest::newRow("zh combination") << "zh-CN" << Mode::Combination
+                                        << Codes{kCtrl, kAlt, kDelete} << "组合键：LCTRL+LALT+DEL";
         QTest::newRow("en single") << "en-US" << Mode::Single << Codes{kB} << "Single:B";
-        QTest::newRow("en combination") << "en-US" << Mode::Combination << Codes{kCtrl, kAlt, kDelete} << "Combo:LCTRL+LALT+DEL";
+        QTest::newRow("en combination") << "en-US" << Mode::Combination
+                                        << Codes{kCtrl, kAlt, kDelete} << "Combo:LCTRL+LALT+DEL";
     }
     void textInBothLanguages() {
         QFETCH(QString, language);
@@ -330,7 +361,8 @@ private slots:
         QTest::addColumn<QRect>("rect");  // window pixels at scale 1.3333334
         // Y (280, 141, 313, 174): its scaled centre lies over K in picture pixels.
         QTest::newRow("Y") << kY << QRect(QPoint(373, 188), QPoint(417, 232) - QPoint(1, 1));
-        QTest::newRow("KP+ (two rows high)") << 106 << QRect(QPoint(1160, 188), QPoint(1205, 281) - QPoint(1, 1));
+        QTest::newRow("KP+ (two rows high)")
+            << 106 << QRect(QPoint(1160, 188), QPoint(1205, 281) - QPoint(1, 1));
         QTest::newRow("Space") << 70 << QRect(QPoint(240, 336), QPoint(530, 380) - QPoint(1, 1));
     }
     void scaledWindowPlacesKeysAtScaledRects() {
@@ -372,10 +404,13 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<Combo>("combo");
         QTest::addColumn<int>("single");
-        QTest::newRow("combination, OK") << Mode::Combination << Codes{kCtrl, kAlt, kDelete} << true << TarnDialogVirtual::kResultOk
-                                         << Combo{kCtrl, kAlt, kDelete, 0, 0, 0} << kY;
-        QTest::newRow("single, OK") << Mode::Single << Codes{kB} << true << TarnDialogVirtual::kResultOk << Combo{} << kB;
-        QTest::newRow("left open") << Mode::Single << Codes{kB} << false << TarnDialogVirtual::kResultCancel << Combo{} << kB;
+        QTest::newRow("combination, OK")
+            << Mode::Combination << Codes{kCtrl, kAlt, kDelete} << true
+            << TarnDialogVirtual::kResultOk << Combo{kCtrl, kAlt, kDelete, 0, 0, 0} << kY;
+        QTest::newRow("single, OK")
+            << Mode::Single << Codes{kB} << true << TarnDialogVirtual::kResultOk << Combo{} << kB;
+        QTest::newRow("left open") << Mode::Single << Codes{kB} << false
+                                   << TarnDialogVirtual::kResultCancel << Combo{} << kB;
     }
     void pickRunsThroughTheModalRunner() {
         QFETCH(Mode, mode);
