@@ -48,15 +48,6 @@ constexpr int VirtualKeyId(int deviceCode) {
     return virtual_keyboard::kFirstKey - 1 + (deviceCode <= 74 ? deviceCode : deviceCode - 3);
 }
 
-// Item ids of the buttons (their captions share them) and the range the keys' ids fill.
-enum VirtualKeyboardItemId : int {
-    kVirtualKeyboardClose = 88,
-    kVirtualKeyboardOk = 89,
-    kVirtualKeyboardCancel = 90,
-    kVirtualKeyFirstId = 100,
-    kVirtualKeyLastId = 203,
-};
-
 // clang-format off
 inline constexpr std::array<Item, kVirtualKeyboardItemArraySize> kVirtualKeyboardItems{{
     {.id = virtual_keyboard::kClose, .rect = {893, 12, 916, 35}, .look = Look::IconButton,

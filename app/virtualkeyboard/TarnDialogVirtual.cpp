@@ -79,7 +79,7 @@ int TarnDialogVirtual::Pick(CKeyboardConfig& config, const SharedResources& reso
 
 bool TarnDialogVirtual::IsKey(int itemIndex) const {
     const int id = Items()[static_cast<std::size_t>(itemIndex)].id;
-    return id >= layout::kVirtualKeyFirstId && id <= layout::kVirtualKeyLastId;
+    return id >= layout::virtual_keyboard::kFirstKey && id <= layout::virtual_keyboard::kLastKey;
 }
 
 SkinItem* TarnDialogVirtual::KeyWithCode(int deviceCode) {
@@ -91,16 +91,18 @@ SkinItem* TarnDialogVirtual::KeyWithCode(int deviceCode) {
 
 QString TarnDialogVirtual::PickText() const {
     const std::string& language = model.language;
-    if (mode == Mode::Single)
-        return Tr(texts::kVirtualSingle, language).arg(NameOf(model, model.pickedSingle));
+    const bool single = mode == Mode::Single;
+    // Only the two interface languages have a format; any other leaves the box empty.
+    const QString format = TrExact(single ? texts::kVirtualSingle : texts::kVirtualCombo, language);
+    if (format.isEmpty()) return {};
+    if (single) return format.arg(NameOf(model, model.pickedSingle));
     // An empty combination still names its first (empty) place.
-    QString text = Tr(texts::kVirtualCombo, language).arg(NameOf(model, model.pickedCombo[0]));
+    QString text = format.arg(NameOf(model, model.pickedCombo[0]));
+    const QString next = TrExact(texts::kVirtualComboNext, language);
     const int count =
         std::clamp(model.pickedComboCount, 0, static_cast<int>(model.pickedCombo.size()));
-    for (int i = 1; i < count; ++i) {
-        text += Tr(texts::kVirtualComboNext, language)
-                    .arg(NameOf(model, model.pickedCombo[static_cast<std::size_t>(i)]));
-    }
+    for (int i = 1; i < count; ++i)
+        text += next.arg(NameOf(model, model.pickedCombo[static_cast<std::size_t>(i)]));
     return text;
 }
 
@@ -141,9 +143,9 @@ void TarnDialogVirtual::OnCommand(int id, int itemIndex) {
         update();
         return;
     }
-    if (id == layout::kVirtualKeyboardOk) {
+    if (id == layout::virtual_keyboard::kOk) {
         done(kResultOk);
-    } else if (id == layout::kVirtualKeyboardClose || id == layout::kVirtualKeyboardCancel) {
+    } else if (id == layout::virtual_keyboard::kClose || id == layout::virtual_keyboard::kCancel) {
         done(kResultCancel);
     }
 }

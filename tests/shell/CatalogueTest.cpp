@@ -12,16 +12,19 @@
 #include "config/Models.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
+#include "layout/VirtualKeyboardLayout.h"
 #include "operations/ProgressDialog.h"
 #include "shell/KeyboardPicture.h"
 #include "shell/Prompts.h"
 #include "shell/QtLanguage.h"
 #include "shell/TarnDlg.h"
 #include "shell/Texts.h"
+#include "virtualkeyboard/TarnDialogVirtual.h"
 
 using namespace jq5m;
 namespace main_window = jq5m::layout::main_window;
 namespace progress = jq5m::layout::progress;
+namespace virtual_keyboard = jq5m::layout::virtual_keyboard;
 
 namespace {
 
@@ -39,6 +42,8 @@ void AddPictures(SharedResources& resources, const layout::DialogLayout& dialog)
         if (id != 0) resources.SetPicture(id, Solid(dialog.width, dialog.height));
 }
 
+enum class Window { Main, Progress, VirtualKeyboard };
+
 // The windows that exist, built over plain pictures for one model.
 struct Windows {
     explicit Windows(int model) {
@@ -46,17 +51,28 @@ struct Windows {
         config.BuildKeyNameTables();
         AddPictures(resources, layout::MainWindowLayoutFor(model).dialog);
         AddPictures(resources, layout::kProgressLayout);
+        AddPictures(resources, layout::kVirtualKeyboardLayout);
         main = std::make_unique<CTarnDlg>(config, resources);
         progressDialog = std::make_unique<CTarnDialogProgress>(config, resources, main.get());
+        virtualKeyboard = std::make_unique<TarnDialogVirtual>(
+            config, resources, TarnDialogVirtual::Mode::Combination, main.get());
+    }
+
+    const SkinnedDialog& Dialog(Window window) const {
+        switch (window) {
+            case Window::Progress: return *progressDialog;
+            case Window::VirtualKeyboard: return *virtualKeyboard;
+            case Window::Main: break;
+        }
+        return *main;
     }
 
     CKeyboardConfig config;
     SharedResources resources;
     std::unique_ptr<CTarnDlg> main;
     std::unique_ptr<CTarnDialogProgress> progressDialog;
+    std::unique_ptr<TarnDialogVirtual> virtualKeyboard;
 };
-
-enum class Window { Main, Progress };
 
 struct CaptionRow {
     Window window;
@@ -89,6 +105,9 @@ constexpr CaptionRow kCaptions[] = {
     {Window::Progress, progress::kWarning, "Keep the keyboard connected!", "正在读写键盘，请勿插拔！"},
     {Window::Progress, progress::kTitle, "Progress", "读写进度"},
     {Window::Progress, progress::kCancelCaption, "Cancel", "取消"},
+    {Window::VirtualKeyboard, virtual_keyboard::kTitle, "Virtual Keyboard", "虚拟键盘"},
+    {Window::VirtualKeyboard, virtual_keyboard::kOk, "OK", "确定"},
+    {Window::VirtualKeyboard, virtual_keyboard::kCancel, "Cancel", "取消"},
 };
 
 struct MessageRow {
@@ -149,9 +168,7 @@ class CatalogueTest : public QObject {
         for (int model = 1; model <= 3; ++model) {
             Windows windows(model);
             for (const CaptionRow& row : kCaptions) {
-                const SkinnedDialog& dialog = row.window == Window::Main
-                                                  ? static_cast<const SkinnedDialog&>(*windows.main)
-                                                  : *windows.progressDialog;
+                const SkinnedDialog& dialog = windows.Dialog(row.window);
                 const SkinItem* caption = CaptionOf(dialog, row.id);
                 // Models 2 and 3 have no backlight button.
                 if (model != 1 && row.id == main_window::kBacklightCaption) {
@@ -207,6 +224,29 @@ class CatalogueTest : public QObject {
         }
         windows.config.language = "fr-FR";
         QCOMPARE(KeyDetailsText(windows.config, 1), QString());
+    }
+
+    // The virtual keyboard's box: the pick's key names after the mode's word.
+    void virtualKeyboardPickAsFilled() {
+        Windows windows(1);
+        windows.config.pickedSingle = 34;  // Y
+        TarnDialogVirtual single(windows.config, windows.resources, TarnDialogVirtual::Mode::Single);
+        TarnDialogVirtual& combination = *windows.virtualKeyboard;
+        for (int code : {67, 69}) combination.Command(layout::VirtualKeyId(code));  // Ctrl, Alt
+        const struct {
+            const char* language;
+            const char* single;
+            const char* combination;
+        } rows[] = {
+            {kEn, "Single:Y", "Combo:LCTRL+LALT"},
+            {kZh, "单键：Y", "组合键：LCTRL+LALT"},
+            {"fr-FR", "", ""},
+        };
+        for (const auto& row : rows) {
+            windows.config.language = row.language;
+            QCOMPARE(single.PickText(), QString::fromUtf8(row.single));
+            QCOMPARE(combination.PickText(), QString::fromUtf8(row.combination));
+        }
     }
 
     void modeNames() {

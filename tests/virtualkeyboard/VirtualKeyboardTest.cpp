@@ -101,8 +101,8 @@ void ClickKeys(SkinnedDialog& dialog, const Codes& codes) {
 Codes ShownPicked(const SkinnedDialog& dialog) {
     Codes codes;
     for (const SkinItem& item : dialog.Items()) {
-        if (item.active && item.id >= layout::kVirtualKeyFirstId &&
-            item.id <= layout::kVirtualKeyLastId)
+        if (item.active && item.id >= layout::virtual_keyboard::kFirstKey &&
+            item.id <= layout::virtual_keyboard::kLastKey)
             codes.push_back(item.keyNumber);
     }
     return codes;
@@ -200,13 +200,13 @@ class VirtualKeyboardTest : public QObject {
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<int>("button");  // item id, or 0 for the Escape key
         QTest::addColumn<int>("result");
-        QTest::newRow("OK") << Mode::Single << int(layout::kVirtualKeyboardOk)
+        QTest::newRow("OK") << Mode::Single << int(layout::virtual_keyboard::kOk)
                             << TarnDialogVirtual::kResultOk;
         QTest::newRow("OK in combination mode")
-            << Mode::Combination << int(layout::kVirtualKeyboardOk) << TarnDialogVirtual::kResultOk;
-        QTest::newRow("Cancel") << Mode::Single << int(layout::kVirtualKeyboardCancel)
+            << Mode::Combination << int(layout::virtual_keyboard::kOk) << TarnDialogVirtual::kResultOk;
+        QTest::newRow("Cancel") << Mode::Single << int(layout::virtual_keyboard::kCancel)
                                 << TarnDialogVirtual::kResultCancel;
-        QTest::newRow("close") << Mode::Combination << int(layout::kVirtualKeyboardClose)
+        QTest::newRow("close") << Mode::Combination << int(layout::virtual_keyboard::kClose)
                                << TarnDialogVirtual::kResultCancel;
         QTest::newRow("Escape") << Mode::Single << 0 << TarnDialogVirtual::kResultCancel;
     }
@@ -233,7 +233,7 @@ class VirtualKeyboardTest : public QObject {
         Rig rig;
         rig.config.pickedSingle = kWakeUp;
         TarnDialogVirtual& dialog = rig.Open(Mode::Single);
-        Play(&dialog, ClickAt(CentreOf(dialog, layout::kVirtualKeyboardOk)));
+        Play(&dialog, ClickAt(CentreOf(dialog, layout::virtual_keyboard::kOk)));
         QCOMPARE(dialog.result(), TarnDialogVirtual::kResultOk);
         QCOMPARE(rig.config.pickedSingle, kWakeUp);
     }
@@ -427,7 +427,7 @@ class VirtualKeyboardTest : public QObject {
             auto& dialog = dynamic_cast<TarnDialogVirtual&>(shown);
             shownMode = dialog.PickMode();
             ClickKeys(dialog, clicks);
-            if (pressOk) Play(&dialog, ClickAt(CentreOf(dialog, layout::kVirtualKeyboardOk)));
+            if (pressOk) Play(&dialog, ClickAt(CentreOf(dialog, layout::virtual_keyboard::kOk)));
         });
         QCOMPARE(TarnDialogVirtual::Pick(rig.config, rig.resources, nullptr, mode), result);
         QCOMPARE(runner.opened, std::vector<QString>{QStringLiteral("jq5m::TarnDialogVirtual")});
