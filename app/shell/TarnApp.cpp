@@ -10,6 +10,8 @@
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "emulator/KeyboardEmulator.h"
+#include "keymap/ScrollBarShots.h"
+#include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
@@ -173,6 +175,18 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             theConfig.pickedSingle = 0;
             theConfig.pickedCombo.fill(0);
             theConfig.pickedComboCount = 0;
+        }
+    }
+    // Every model loads the same scroll bar skin.
+    const QImage* scrollSkin = resources.Picture(layout::kScrollSkinPicture);
+    for (const int scale : {1, 2}) {
+        for (const ScrollBarShot& shot : RenderScrollBarShots(*scrollSkin, static_cast<float>(scale))) {
+            const QString file = QDir(folder).filePath(QStringLiteral("scroll-bar-%1-x%2.png").arg(shot.name).arg(scale));
+            if (!shot.image.save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));
+                return 1;
+            }
+            std::printf("%s\n", qUtf8Printable(file));
         }
     }
     theConfig.language = "zh-CN";

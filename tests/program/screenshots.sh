@@ -18,6 +18,12 @@ for window in progress virtual-keyboard-single virtual-keyboard-combination; do
         if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
     done
 done
+for state in normal hover-arrow pressed-arrow dragging-thumb empty; do
+    for scale in 1 2; do
+        file="$folder/shots/scroll-bar-$state-x$scale.png"
+        if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
+    done
+done
 # Each language renders its own captions, so the two pictures of a model differ.
 if cmp -s "$folder/shots/main-window-model1-zh-CN.png" "$folder/shots/main-window-model1-en-US.png"; then
     echo "both languages rendered the same picture"; status=1
