@@ -55,6 +55,7 @@ std::vector<ScrollBarShot> RenderScrollBarShots(const QImage& skin, float uiScal
     Send(bar, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
 
     const QPoint thumb = Centre(bar, ScrollPart::Thumb);
+    Send(bar, QEvent::MouseMove, thumb, Qt::NoButton);
     Send(bar, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
     Send(bar, QEvent::MouseMove, thumb + QPoint(0, bar.Thickness() * 2), Qt::LeftButton);
     shoot("dragging-thumb");

@@ -117,7 +117,14 @@ QImage ScrollBarSkin() {
                                         : state == State::Hover ? QColor(130, 134, 145) : pictures::Palette::accent;
                     p.setPen(Qt::NoPen);
                     p.setBrush(fill);
-                    p.drawRoundedRect(QRectF(cell).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+                    // The bar tiles everything between the end caps, so the rounding must stay
+                    // inside them or a long thumb shows a row of rounded pieces.
+                    constexpr qreal kAcross = 2.5;
+                    constexpr qreal kAlong = 0.5;
+                    constexpr qreal kRadius = kScrollThumbCap - kAlong;
+                    const QRectF body = c.vertical ? QRectF(cell).adjusted(kAcross, kAlong, -kAcross, -kAlong)
+                                                   : QRectF(cell).adjusted(kAlong, kAcross, -kAlong, -kAcross);
+                    p.drawRoundedRect(body, kRadius, kRadius);
                     break;
                 }
                 case ScrollSkinContent::Track:

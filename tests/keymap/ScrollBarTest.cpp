@@ -695,6 +695,8 @@ class ScrollBarTest : public QObject {
         QVERIFY(
             Shows(shots[2].image, look(ScrollSkinContent::ForwardArrow, ScrollSkinState::Pressed)));
         QVERIFY(Shows(shots[3].image, look(ScrollSkinContent::Thumb, ScrollSkinState::Pressed)));
+        QVERIFY(
+            !Shows(shots[3].image, look(ScrollSkinContent::ForwardArrow, ScrollSkinState::Hover)));
         QVERIFY(shots[3].image != shots[0].image);
         for (const ScrollSkinState state :
              {ScrollSkinState::Normal, ScrollSkinState::Hover, ScrollSkinState::Pressed}) {
