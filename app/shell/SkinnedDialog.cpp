@@ -227,6 +227,17 @@ int SkinnedDialog::ItemAt(QPoint clientPos) const {
     return -1;
 }
 
+void SkinnedDialog::Command(int id) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SkinItem& item = items[i];
+        if (item.id == id && !item.isText && IsLive(static_cast<int>(i))) {
+            OnCommand(id, static_cast<int>(i));
+            update();
+            return;
+        }
+    }
+}
+
 void SkinnedDialog::DispatchClick(QPoint clientPos, int pressedItem, bool secondOfDoubleClick) {
     const int index = ItemAt(clientPos);
     if (index >= 0 && index == pressedItem) {

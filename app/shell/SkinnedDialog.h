@@ -90,6 +90,10 @@ class SkinnedDialog : public QDialog {
     // Index of the item a click at clientPos goes to, or -1.
     virtual int ItemAt(QPoint clientPos) const;
 
+    // Runs a click on the first live item with this id, as the mouse would (keyboard
+    // shortcuts, tests).
+    void Command(int id);
+
     // The picture-resolution image that paintEvent stretches onto the window.
     QImage RenderFrame();
 

@@ -211,15 +211,6 @@ void CTarnDlg::TellWithTitle(const TextPair& text) {
                          PromptButtons::Ok);
 }
 
-void CTarnDlg::Command(int id) {
-    for (std::size_t i = 0; i < Items().size(); ++i) {
-        if (Items()[i].id == id && !Items()[i].isText) {
-            OnCommand(id, static_cast<int>(i));
-            return;
-        }
-    }
-}
-
 void CTarnDlg::OnCommand(int id, int itemIndex) {
     if (model.clickGuard) return;
     switch (id) {

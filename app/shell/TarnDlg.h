@@ -42,9 +42,6 @@ public:
     // the notification area, until the window ends one way or another.
     void Run();
 
-    // Runs a click on the item with this id, as the mouse would.
-    void Command(int id);
-
     // Whether the desktop offers a notification area (tests may pretend either way).
     std::function<bool()> trayAvailable;
 

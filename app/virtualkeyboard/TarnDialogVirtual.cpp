@@ -164,17 +164,6 @@ void TarnDialogVirtual::OnDoubleClick(int, int itemIndex) {
     done(kResultOk);
 }
 
-void TarnDialogVirtual::Command(int id) {
-    for (std::size_t i = 0; i < Items().size(); ++i) {
-        const SkinItem& item = Items()[i];
-        if (item.id == id && !item.isText && IsLive(static_cast<int>(i))) {
-            OnCommand(id, static_cast<int>(i));
-            update();
-            return;
-        }
-    }
-}
-
 void TarnDialogVirtual::reject() { done(kResultCancel); }
 
 void TarnDialogVirtual::PrepareFrame() {

@@ -36,9 +36,6 @@ class TarnDialogVirtual : public SkinnedDialog {
     // What the text box shows for the current pick.
     QString PickText() const;
 
-    // Runs a click on the item with this id, as the mouse would.
-    void Command(int id);
-
     // Escape and closing the window cancel.
     void reject() override;
 
