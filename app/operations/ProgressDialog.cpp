@@ -8,8 +8,8 @@
 
 #include "config/KeyboardConfig.h"
 #include "layout/ProgressLayout.h"
-#include "shell/SkinLayout.h"
-#include "shell/WindowMessages.h"
+#include "skin/SkinLayout.h"
+#include "skin/WindowMessages.h"
 
 namespace jq5m {
 

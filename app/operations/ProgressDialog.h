@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "operations/DeviceWorker.h"
-#include "shell/SkinnedDialog.h"
+#include "skin/SkinnedDialog.h"
 
 namespace jq5m {
 

@@ -16,10 +16,10 @@
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
 #include "shell/DeviceWatcher.h"
-#include "shell/Prompts.h"
-#include "shell/QtLanguage.h"
+#include "skin/Prompts.h"
+#include "skin/QtLanguage.h"
 #include "shell/TarnDlg.h"
-#include "shell/WindowMessages.h"
+#include "skin/WindowMessages.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 namespace jq5m {

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "shell/SharedResources.h"
+#include "skin/SharedResources.h"
 #include "shell/StartOptions.h"
-#include "shell/Texts.h"
+#include "skin/Texts.h"
 
 namespace jq5m {
 

@@ -19,8 +19,8 @@
 #include "config/Models.h"
 #include "layout/MainWindowLayout.h"
 #include "operations/ProgressDialog.h"
-#include "shell/QtLanguage.h"
-#include "shell/SkinLayout.h"
+#include "skin/QtLanguage.h"
+#include "skin/SkinLayout.h"
 
 namespace jq5m {
 

@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/KeyboardPicture.h"
-#include "shell/Prompts.h"
-#include "shell/Texts.h"
+#include "skin/KeyboardPicture.h"
+#include "skin/Prompts.h"
+#include "skin/Texts.h"
 
 class QPlainTextEdit;
 class QSystemTrayIcon;

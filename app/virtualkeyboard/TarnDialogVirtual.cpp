@@ -7,9 +7,9 @@
 
 #include "config/KeyboardConfig.h"
 #include "layout/VirtualKeyboardLayout.h"
-#include "shell/ModalDialogs.h"
-#include "shell/SkinLayout.h"
-#include "shell/Texts.h"
+#include "skin/ModalDialogs.h"
+#include "skin/SkinLayout.h"
+#include "skin/Texts.h"
 
 namespace jq5m {
 

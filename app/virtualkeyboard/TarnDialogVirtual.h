@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SkinnedDialog.h"
+#include "skin/SkinnedDialog.h"
 
 class QLineEdit;
 

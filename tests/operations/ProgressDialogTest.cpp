@@ -16,8 +16,8 @@
 #include "layout/ProgressLayout.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
-#include "shell/SharedResources.h"
-#include "shell/WindowMessages.h"
+#include "skin/SharedResources.h"
+#include "skin/WindowMessages.h"
 
 using namespace jq5m;
 using namespace std::chrono_literals;

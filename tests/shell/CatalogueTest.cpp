@@ -14,11 +14,11 @@
 #include "layout/ProgressLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/ProgressDialog.h"
-#include "shell/KeyboardPicture.h"
-#include "shell/Prompts.h"
-#include "shell/QtLanguage.h"
+#include "skin/KeyboardPicture.h"
+#include "skin/Prompts.h"
+#include "skin/QtLanguage.h"
 #include "shell/TarnDlg.h"
-#include "shell/Texts.h"
+#include "skin/Texts.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 using namespace jq5m;

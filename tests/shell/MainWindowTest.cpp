@@ -15,7 +15,7 @@
 #include "operations/DeviceWorker.h"
 #include "shell/DeviceWatcher.h"
 #include "shell/TarnDlg.h"
-#include "shell/WindowMessages.h"
+#include "skin/WindowMessages.h"
 
 using namespace jq5m;
 using test_support::ScriptedPrompts;

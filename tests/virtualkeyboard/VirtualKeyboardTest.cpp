@@ -13,7 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "config/KeyboardConfig.h"
 #include "layout/VirtualKeyboardLayout.h"
-#include "shell/SharedResources.h"
+#include "skin/SharedResources.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 using namespace jq5m;

@@ -1,4 +1,4 @@
-#include "shell/SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 namespace jq5m {
 

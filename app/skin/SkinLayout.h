@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "layout/DialogLayout.h"
-#include "shell/SkinItem.h"
+#include "skin/SkinItem.h"
 
 namespace jq5m {
 

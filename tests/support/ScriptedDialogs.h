@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/ModalDialogs.h"
+#include "skin/ModalDialogs.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "shell/QtLanguage.h"
+#include "skin/QtLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -6,8 +6,8 @@
 
 #include "config/KeyboardConfig.h"
 #include "layout/MainWindowLayout.h"
-#include "shell/KeyboardPicture.h"
-#include "shell/SharedResources.h"
+#include "skin/KeyboardPicture.h"
+#include "skin/SharedResources.h"
 
 using namespace jq5m;
 

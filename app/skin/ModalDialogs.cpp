@@ -1,4 +1,4 @@
-#include "shell/ModalDialogs.h"
+#include "skin/ModalDialogs.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "shell/KeyboardPicture.h"
+#include "skin/KeyboardPicture.h"
 
 #include <QColor>
 #include <QPainter>
 #include <utility>
 
-#include "shell/Texts.h"
+#include "skin/Texts.h"
 
 namespace jq5m {
 

@@ -19,7 +19,7 @@
 
 #include "config/KeyboardConfig.h"
 #include "layout/KeyTable.h"
-#include "shell/SkinnedDialog.h"
+#include "skin/SkinnedDialog.h"
 
 class QPainter;
 

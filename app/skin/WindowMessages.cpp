@@ -1,4 +1,4 @@
-#include "shell/WindowMessages.h"
+#include "skin/WindowMessages.h"
 
 #include <QCoreApplication>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "MouseScript.h"
-#include "shell/SharedResources.h"
-#include "shell/SkinnedDialog.h"
+#include "skin/SharedResources.h"
+#include "skin/SkinnedDialog.h"
 
 using namespace jq5m;
 

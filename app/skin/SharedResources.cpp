@@ -1,4 +1,4 @@
-#include "shell/SharedResources.h"
+#include "skin/SharedResources.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/SkinnedDialog.h"
+#include "skin/SkinnedDialog.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/SharedResources.h"
-#include "shell/SkinItem.h"
+#include "skin/SharedResources.h"
+#include "skin/SkinItem.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/Prompts.h"
+#include "skin/Prompts.h"
 
 namespace test_support {
 
