@@ -4,6 +4,7 @@
 
 #include "shell/StartOptions.h"
 #include "shell/TarnApp.h"
+#include "version/Version.h"
 
 int main(int argc, char** argv) {
     // Options first: help, version and mistakes need no display.
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("JQ5M(NOVA)Ble 1.1.2\n");
+        std::printf("JQ5M(NOVA)Ble %s\n", jq5m::kProgramVersion);
         return 0;
     }
     // Screenshots are made without a display.
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JQ5M(NOVA)Ble"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.2"));
+    QApplication::setApplicationVersion(QString::fromLatin1(jq5m::kProgramVersion));
     jq5m::CTarnApp application;
     return application.Run(*options);
 }

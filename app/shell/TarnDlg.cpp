@@ -21,6 +21,7 @@
 #include "operations/ProgressDialog.h"
 #include "skin/QtLanguage.h"
 #include "skin/SkinLayout.h"
+#include "version/Version.h"
 
 namespace jq5m {
 
@@ -90,7 +91,7 @@ QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& i
     const QString least = keyText(config.leastPressedKey);
     // Any language other than the two shows no header at all.
     const QString format = TrExact(texts::kInfoHeader, config.language);
-    return format.isEmpty() ? format : format.arg(model, most, least);
+    return format.isEmpty() ? format : format.arg(model, most, least, QString::fromLatin1(kProgramVersion));
 }
 
 CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resources, QWidget* parent)

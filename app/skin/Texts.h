@@ -33,9 +33,10 @@ inline QString TrExact(const TextPair& text, const std::string& language) {
 namespace texts {
 
 // The main window's information box: its header (%1 model name, %2 and %3 the most and
-// least pressed keys) and the details of the key under the mouse, one line per layer.
-inline constexpr TextPair kInfoHeader{"%1 编程软件 [版本 1.1.2]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：",
-                                      "%1 Programming Software [Ver 1.1.2]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: "};
+// least pressed keys, %4 the program's version) and the details of the key under the mouse,
+// one line per layer.
+inline constexpr TextPair kInfoHeader{"%1 编程软件 [版本 %4]\r\n\r\n高频键：%2 低频键：%3\r\n敲击次数：",
+                                      "%1 Programming Software [Ver %4]\r\n\r\nHighest: %2 Lowest: %3\r\nCounter: "};
 inline constexpr TextPair kDetailsNoFnLayer{"\r\n\r\n无FN键：", "\r\n\r\nNoneFN Key："};
 inline constexpr TextPair kDetailsLeftFnLayer{"\r\n左FN键：", "\r\nLeftFN Key："};
 inline constexpr TextPair kDetailsRightFnLayer{"\r\n右FN键：", "\r\nRightFN Key："};
