@@ -24,10 +24,11 @@ std::string DecodeRecord(std::string_view line, std::vector<std::uint8_t>& recor
         if (hi < 0 || lo < 0) return "character that is not a hex digit";
         record.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }
-    // Byte count, two address bytes, record type, the data, checksum.
-    if (record.size() < 5) return "record shorter than its head and checksum";
-    if (record[0] + 5u != record.size()) return "byte count does not match the record";
-    if (record[3] > 5) return "unknown record type";
+    namespace hr = hex_record;
+    if (record.size() < hr::kOverhead) return "record shorter than its head and checksum";
+    if (record[hr::kCount] + std::size_t{hr::kOverhead} != record.size())
+        return "byte count does not match the record";
+    if (record[hr::kType] > hr::kLastType) return "unknown record type";
     unsigned sum = 0;
     for (auto byte : record) sum += byte;
     if ((sum & 0xFFu) != 0) return "checksum mismatch";
@@ -81,9 +82,8 @@ bool DownloadFirmware(const char* text, int length, WindowHandle window, CTarnUt
     long sent = 0;
     long lastPosted = 0;
     for (const auto& record : firmware.records) {
-        Report report{};
-        report[2] = kCmdFirmwareRecord;
-        std::copy(record.begin(), record.end(), report.begin() + 3);
+        Report report = MakeRequest(kCmdFirmwareRecord);
+        std::copy(record.begin(), record.end(), PayloadOf(report) + kFirmwareRecordAt);
         if (!device.WriteReport(report.data(), static_cast<int>(report.size()))) return false;
         sent += kFirmwareProgressEnd;
         const long progress = sent / lines;

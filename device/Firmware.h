@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/MessagePost.h"
+#include "WireFormat.h"
+#include "tarn/MessagePost.h"
 
 namespace tarn {
 
 class CTarnUtil;
 
 constexpr std::size_t kMaxFirmwareLineLength = 999;  // characters, line end not counted
-constexpr std::size_t kMaxFirmwareRecordBytes = 62;  // what fits one report after its head
 constexpr int kFirmwareProgressEnd = 150;
 
 // The outcome of checking a firmware text before anything is sent.

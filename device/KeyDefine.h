@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarn {
+#include "WireFormat.h"
 
-constexpr int kChunkSize = 64;
-constexpr int kMacroHeaderSize = 11;
-constexpr int kMacroChunkPayload = kChunkSize - kMacroHeaderSize;  // 53
-constexpr int kMaxNormalCodes = 58;
-constexpr int kMaxContinuousCodes = 56;
-constexpr int kMaxMacroPayload = 65535;
-constexpr int kMaxMacroChunks = (kMaxMacroPayload + kMacroChunkPayload - 1) / kMacroChunkPayload;
+namespace tarn {
 
 // What one key does on one layer, and its wire form as 64-byte chunks.
 class CKeyDefine {

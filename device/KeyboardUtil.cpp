@@ -18,7 +18,7 @@ bool CKeyboardUtil::ReadReport(std::uint8_t* buffer, int& length, int timeoutMs)
     if (!connection_ || !buffer || length < static_cast<int>(kPayloadSize)) return false;
     Report report{};
     if (!connection_->Read(report, std::min(timeoutMs, kReadTimeoutMs))) return false;
-    std::copy(report.begin() + 1, report.end(), buffer);
+    std::copy_n(PayloadOf(report), kPayloadSize, buffer);
     length = static_cast<int>(kPayloadSize);
     return true;
 }
@@ -31,7 +31,7 @@ bool CTarnUtil::ReadVersion(char16_t* text) {
     if (!ReadReport(answer.data(), length, kReadTimeoutMs)) return false;
     // The keyboard sends single-byte text; each byte maps to the code point of the same value
     // (Latin-1), so 62 bytes always give 62 characters.
-    for (std::size_t i = 0; i < kVersionLength; ++i) text[i] = answer[2 + i];
+    for (std::size_t i = 0; i < kVersionLength; ++i) text[i] = answer[kVersionTextAt + i];
     return true;
 }
 
@@ -77,7 +77,7 @@ int DetectDeviceType() { return FindKeyboard(*ActiveHidTransport()).second; }
 
 Report MakeRequest(std::uint8_t command) {
     Report report{};
-    report[2] = command;
+    PayloadOf(report)[kCommandAt] = command;
     return report;
 }
 

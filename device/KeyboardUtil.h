@@ -5,28 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "WireFormat.h"
 #include "platform/HidTransport.h"
 
 namespace tarn {
-
-// Request command bytes (byte 2 of a host report) and answer markers.
-enum Command : std::uint8_t {
-    kCmdKeyRecord = 0xF0,
-    kCmdKeyWriteBegin = 0xF1,
-    kCmdKeyReadRequest = 0xF2,
-    kCmdKeyEnd = 0xF6,
-    kCmdLightChunk = 0xE0,
-    kCmdLightWriteBegin = 0xE1,
-    kCmdLightReadRequest = 0xE2,
-    kCmdCounterRequest = 0xE3,
-    kCmdLightEnd = 0xE6,
-    kCmdVersion = 0xF9,
-    kCmdFirmwareRecord = 0x3A,
-};
-
-constexpr std::string_view kKeyboardVendorId = "0483";
-constexpr std::string_view kProductIds[] = {"5029", "5129", "5229"};  // model types 1, 2, 3
-constexpr std::size_t kVersionLength = 62;
 
 // Owns one open HID interface.
 class CKeyboardUtil {
@@ -65,7 +47,7 @@ std::unique_ptr<CTarnUtil> OpenKeyboardDevice();
 bool DetectDevice();
 int DetectDeviceType();
 
-// Fills a host request: report id 0, byte 1 = 0, byte 2 = the command.
+// A host request: the command in its place, every other byte zero.
 Report MakeRequest(std::uint8_t command);
 
 }  // namespace tarn

@@ -34,21 +34,22 @@ bool CTarn::WriteKeyDefinitions(WindowHandle window) {
             def->Encode(encoded.data(), kChunkSize, size);
             for (int offset = 0; offset + kChunkSize <= size; offset += kChunkSize) {
                 Report report{};
-                std::memcpy(report.data() + 1, encoded.data() + offset, kChunkSize);
+                std::memcpy(PayloadOf(report), encoded.data() + offset, kChunkSize);
                 if (!Send(report)) return false;
             }
         } else {
             Report report{};
-            report[2] = kCmdKeyRecord;
-            report[3] = static_cast<std::uint8_t>(layer);
-            report[4] = static_cast<std::uint8_t>(key);
+            std::uint8_t* empty = PayloadOf(report);
+            empty[key_record::kMarker] = kCmdKeyRecord;
+            empty[key_record::kLayer] = static_cast<std::uint8_t>(layer);
+            empty[key_record::kKey] = static_cast<std::uint8_t>(key);
             if (!Send(report)) return false;
         }
         PostWindowMessage(window, kMsgProgressStep, static_cast<std::uintptr_t>(s), 0);
     }
 
     Report end{};
-    std::fill(end.begin() + 2, end.end(), kCmdKeyEnd);
+    std::fill(PayloadOf(end) + kCommandAt, end.data() + end.size(), kCmdKeyEnd);
     return Send(end);
 }
 
@@ -60,21 +61,18 @@ bool CTarn::ReadKeyDefinitions(WindowHandle window) {
     Payload d{};
     while (true) {
         if (++received > kMaxKeyReadReports || !Receive(d)) return false;
-        if (d[0] == kCmdKeyEnd) return true;
-        if (d[1] != kCmdKeyRecord) {
+        if (d[kKeyReadEndAt] == kCmdKeyEnd) return true;
+        if (d[key_record::kMarker] != kCmdKeyRecord) {
             if (++ignored > kMaxIgnoredReports) return false;
             continue;
         }
         ignored = 0;
 
-        const int layer = d[2];
-        const int key = d[3];
-        const int type = d[4];
-        const int payloadLength = d[9] * 256 + d[10];
-        const bool isMacro = type >= 2 && type <= 4;
-        const int chunks = isMacro && payloadLength > kMacroChunkPayload
-                               ? (payloadLength + kMacroChunkPayload - 1) / kMacroChunkPayload
-                               : 1;
+        const int layer = d[key_record::kLayer];
+        const int key = d[key_record::kKey];
+        const int type = d[key_record::kType];
+        const int chunks =
+            key_record::IsMacroType(type) ? MacroChunks(ReadU16(&d[key_record::kMacroLength])) : 1;
 
         std::vector<std::uint8_t> record(d.begin(), d.end());
         for (int j = 1; j < chunks; ++j) {
@@ -107,15 +105,16 @@ bool CTarn::WriteLightArea(const int* values) {
 
     if (!Send(MakeRequest(kCmdLightWriteBegin))) return false;
     for (int pos = 0; pos < kLightAreaSize;) {
-        const int n = std::min(kLightAreaSize - pos, kLightChunkMax);
+        const int n = std::min(kLightAreaSize - pos, kTableChunkMax);
         Report report = MakeRequest(kCmdLightChunk);
-        report[3] = static_cast<std::uint8_t>(n);
-        std::copy_n(lightArea.begin() + pos, n, report.begin() + 4);
+        std::uint8_t* chunk = PayloadOf(report);
+        chunk[table_chunk::kCount] = static_cast<std::uint8_t>(n);
+        std::copy_n(lightArea.begin() + pos, n, chunk + table_chunk::kData);
         if (!Send(report)) return false;
         pos += n;
     }
     Report end{};
-    std::fill(end.begin() + 1, end.end(), kCmdLightEnd);
+    std::fill(PayloadOf(end), end.data() + end.size(), kCmdLightEnd);
     return Send(end);
 }
 
@@ -126,16 +125,15 @@ bool CTarn::ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store) {
     int ignored = 0;
     for (long received = 1; received <= kMaxTableReadReports; ++received) {
         if (!Receive(d)) return false;
-        if (d[1] == kCmdLightEnd) return true;
-        if (d[1] != chunkMarker) {
+        if (d[table_chunk::kMarker] == kCmdLightEnd) return true;
+        if (d[table_chunk::kMarker] != chunkMarker) {
             if (++ignored > kMaxIgnoredReports) return false;
             continue;
         }
         ignored = 0;
-        // A chunk carries at most the 61 bytes after its 3-byte head; bytes beyond the table
-        // are dropped.
-        const int n = std::min<int>(d[2], static_cast<int>(d.size()) - 3);
-        for (int i = 0; i < n && offset < capacity; ++i) store(offset++, d[3 + i]);
+        // A chunk carries at most the bytes after its head; bytes beyond the table are dropped.
+        const int n = std::min<int>(d[table_chunk::kCount], kTableChunkMax);
+        for (int i = 0; i < n && offset < capacity; ++i) store(offset++, d[table_chunk::kData + i]);
     }
     return false;
 }

@@ -7,16 +7,10 @@
 
 #include "KeyDefine.h"
 #include "KeyboardUtil.h"
-#include "platform/MessagePost.h"
+#include "WireFormat.h"
+#include "tarn/MessagePost.h"
 
 namespace tarn {
-
-constexpr int kKeyCount = 84;
-constexpr int kLayerCount = 3;
-constexpr int kSlotCount = kKeyCount * kLayerCount;  // 252
-constexpr int kLightAreaSize = 252;
-constexpr int kLightChunkMax = 61;
-constexpr int kCounterBytes = kKeyCount * 4;
 
 // Upper bounds on the reports one read sequence accepts. A keyboard answer that goes beyond
 // the largest configuration it could hold is broken or hostile; the read ends as failed
@@ -26,12 +20,6 @@ constexpr long kMaxTableReadReports = 1024;
 // Reports in a row that carry nothing of the answer. A keyboard that keeps talking about other
 // things would otherwise stretch a read over hours, each report resetting the read time-out.
 constexpr int kMaxIgnoredReports = 64;
-
-// Slot index of a wire layer (1..3) and key (1..84); -1 when they name no slot.
-constexpr int SlotIndex(int layer, int key) {
-    if (layer < 1 || layer > kLayerCount || key < 1 || key > kKeyCount) return -1;
-    return (layer - 1) * kKeyCount + (key - 1);
-}
 
 class CKeyboardDefine {
 public:

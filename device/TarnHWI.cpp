@@ -1,4 +1,4 @@
-#include "TarnHWI.h"
+#include "tarn/TarnHWI.h"
 
 #include <algorithm>
 
@@ -8,6 +8,8 @@
 #include "Tarn.h"
 
 namespace tarn {
+
+namespace ka = key_array;
 
 namespace {
 
@@ -46,77 +48,78 @@ private:
 
 std::unique_ptr<CKeyDefine> DefinitionFromArray(int layer, int key, const ArrayReader& a) {
     const int wireLayer = layer + 1;
-    switch (a.At(0)) {
-        case 0: {
+    switch (static_cast<KeyArrayKind>(a.At(ka::kKind))) {
+        case KeyArrayKind::Codes: {
             auto def = std::make_unique<CNormalKeyDefine>(key, wireLayer);
-            const int n = a.Count(1, 2, 1, kMaxNormalCodes);
-            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(2 + i));
+            const int n = a.Count(ka::kCodesCount, ka::kCodesFirst, 1, kMaxNormalCodes);
+            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(ka::kCodesFirst + i));
             return def;
         }
-        case 1: {
+        case KeyArrayKind::Continuous: {
             auto def = std::make_unique<CContinousKeyDefine>(key, wireLayer);
-            def->delay = a.At(1);
-            const int n = a.Count(2, 3, 1, kMaxContinuousCodes);
-            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(3 + i));
+            def->delay = a.At(ka::kContinuousDelay);
+            const int n =
+                a.Count(ka::kContinuousCount, ka::kContinuousFirst, 1, kMaxContinuousCodes);
+            for (int i = 0; i < n; ++i) def->codes.push_back(a.At(ka::kContinuousFirst + i));
             return def;
         }
-        case 2: {
-            const int playMode = a.At(1);
-            if (playMode < 0 || playMode > 2) return nullptr;
+        case KeyArrayKind::Macro: {
+            const int playMode = a.At(ka::kMacroPlayMode);
+            if (playMode < 0 || playMode >= ka::kMacroPlayModes) return nullptr;
             auto def = std::make_unique<CMacroKeyDefine>(key, wireLayer, 2 + playMode);
-            def->cycles = a.At(2);
-            def->hasDelays = a.At(3);
-            def->delay = a.At(4);
+            def->cycles = a.At(ka::kMacroCycles);
+            def->hasDelays = a.At(ka::kMacroHasDelays);
+            def->delay = a.At(ka::kMacroDelay);
             const bool paired = def->hasDelays == 1;
-            const int n = a.Count(5, 6, paired ? 2 : 1, kMaxMacroPayload / (def->hasDelays ? 4 : 1));
+            const int bytesPerEvent = def->hasDelays ? key_record::kDelayedEventSize : 1;
+            const int n = a.Count(ka::kMacroCount, ka::kMacroFirst, paired ? 2 : 1,
+                                  kMaxMacroPayload / bytesPerEvent);
             def->codes.assign(n, 0);
             def->delays.assign(n, 0);
-            if (def->hasDelays == 0) {
-                for (int i = 0; i < n; ++i) def->codes[i] = a.At(6 + i);
-            } else if (paired) {
+            if (def->hasDelays == 0 || paired) {
                 for (int i = 0; i < n; ++i) {
-                    def->codes[i] = a.At(6 + 2 * i);
-                    def->delays[i] = a.At(7 + 2 * i);
+                    def->codes[i] = a.At(ka::MacroCodeAt(i, paired));
+                    if (paired) def->delays[i] = a.At(ka::MacroDelayAt(i));
                 }
             }
             return def;
         }
-        default: return nullptr;
     }
+    return nullptr;
 }
 
 void DefinitionToArray(const CKeyDefine* def, ArrayWriter& a) {
+    const auto setKind = [&a](KeyArrayKind kind) { a.Set(ka::kKind, static_cast<int>(kind)); };
     if (!def) {
-        a.Set(0, 0);
-        a.Set(1, 0);
+        setKind(KeyArrayKind::Codes);
+        a.Set(ka::kCodesCount, 0);
         return;
     }
     if (const auto* normal = dynamic_cast<const CNormalKeyDefine*>(def)) {
-        a.Set(0, 0);
-        a.Set(1, normal->count());
-        for (int i = 0; i < normal->count(); ++i) a.Set(2 + i, normal->codes[i]);
+        setKind(KeyArrayKind::Codes);
+        a.Set(ka::kCodesCount, normal->count());
+        for (int i = 0; i < normal->count(); ++i) a.Set(ka::kCodesFirst + i, normal->codes[i]);
     } else if (const auto* continuous = dynamic_cast<const CContinousKeyDefine*>(def)) {
-        a.Set(0, 1);
-        a.Set(1, continuous->delay);
-        a.Set(2, continuous->count());
-        for (int i = 0; i < continuous->count(); ++i) a.Set(3 + i, continuous->codes[i]);
+        setKind(KeyArrayKind::Continuous);
+        a.Set(ka::kContinuousDelay, continuous->delay);
+        a.Set(ka::kContinuousCount, continuous->count());
+        for (int i = 0; i < continuous->count(); ++i)
+            a.Set(ka::kContinuousFirst + i, continuous->codes[i]);
     } else if (const auto* macro = dynamic_cast<const CMacroKeyDefine*>(def)) {
         const int n = macro->count();
-        a.Set(0, 2);
-        a.Set(1, macro->type - 2);
-        a.Set(2, macro->cycles);
-        a.Set(3, macro->hasDelays);
-        a.Set(4, macro->delay);
-        a.Set(5, n);
-        if (macro->hasDelays == 0) {
-            for (int i = 0; i < n; ++i) a.Set(6 + i, macro->codes[i]);
-        } else if (macro->hasDelays == 1) {
+        setKind(KeyArrayKind::Macro);
+        a.Set(ka::kMacroPlayMode, macro->type - 2);
+        a.Set(ka::kMacroCycles, macro->cycles);
+        a.Set(ka::kMacroHasDelays, macro->hasDelays);
+        a.Set(ka::kMacroDelay, macro->delay);
+        a.Set(ka::kMacroCount, n);
+        if (macro->hasDelays != 0 && macro->hasDelays != 1) return;
+        const bool paired = macro->hasDelays == 1;
+        for (int i = 0; i < n; ++i) {
+            a.Set(ka::MacroCodeAt(i, paired), macro->codes[i]);
             // The last event's delay is not the keyboard's to give; its position keeps what the
             // caller had there.
-            for (int i = 0; i < n; ++i) {
-                a.Set(6 + 2 * i, macro->codes[i]);
-                if (i + 1 < n) a.Set(7 + 2 * i, macro->delays[i]);
-            }
+            if (paired && i + 1 < n) a.Set(ka::MacroDelayAt(i), macro->delays[i]);
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<tarn::emulator::Payload> answers;

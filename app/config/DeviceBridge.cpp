@@ -4,11 +4,22 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
+#include "tarn/FacadeArrays.h"
 
 namespace jq5m {
 
 namespace {
 
+namespace ka = tarn::key_array;
+using tarn::KeyArrayKind;
+
+static_assert(kKeyCount == tarn::kKeyCount && kLayerCount == tarn::kLayerCount);
+
+// The light array follows the colour entries from key 1 on, three to a key.
+constexpr int kFirstKeyEntry = EntryOf(1, 0);
+static_assert(kEntryCount - kFirstKeyEntry == tarn::kLightAreaSize);
+
+// The program's arrays are this long; the library reads and writes within what it is given.
 constexpr int kArraySize = 65536;
 constexpr int kDoubleClickCode = 199;  // "Left Double Click", sent as two left clicks
 constexpr int kLeftClickCode = 130;
@@ -17,6 +28,8 @@ std::u16string DelayItem(int milliseconds) {
     const std::string text = "<" + std::to_string(milliseconds) + " ms>";
     return std::u16string(text.begin(), text.end());
 }
+
+void SetKind(std::vector<int>& a, KeyArrayKind kind) { a[ka::kKind] = static_cast<int>(kind); }
 
 // Fills `a` for one entry; returns the number of integers used, 0 when the key stays empty.
 int EntryToArray(const CKeyboardConfig& config, int e, std::vector<int>& a) {
@@ -29,40 +42,40 @@ int EntryToArray(const CKeyboardConfig& config, int e, std::vector<int>& a) {
 
     switch (static_cast<KeyMode>(keyMode)) {
         case KeyMode::Combo:
-            a[0] = 0;
-            a[1] = n;
-            for (int i = 0; i < n; ++i) a[2 + i] = codeOf(i);
-            return 2 + n;
+            SetKind(a, KeyArrayKind::Codes);
+            a[ka::kCodesCount] = n;
+            for (int i = 0; i < n; ++i) a[ka::kCodesFirst + i] = codeOf(i);
+            return ka::kCodesFirst + n;
         case KeyMode::Macro: {
-            a[0] = 2;
-            a[1] = list.PlayMode;
-            a[2] = list.PlayMode == 0 ? list.Cycles : 0;
-            a[3] = list.IsAutoInterval ? 0 : 1;
-            a[4] = list.IsAutoInterval ? list.Delay : 0;
-            a[5] = list.IsAutoInterval ? n : (n + 1) / 2;
-            for (int i = 0; i < n; ++i) a[6 + i] = codeOf(i);
+            // A list with its own delays alternates key and delay items, which is the array's
+            // (code, delay) pair order already.
+            const bool paired = !list.IsAutoInterval;
+            SetKind(a, KeyArrayKind::Macro);
+            a[ka::kMacroPlayMode] = list.PlayMode;
+            a[ka::kMacroCycles] = list.PlayMode == 0 ? list.Cycles : 0;
+            a[ka::kMacroHasDelays] = paired ? 1 : 0;
+            a[ka::kMacroDelay] = paired ? 0 : list.Delay;
+            a[ka::kMacroCount] = paired ? (n + 1) / 2 : n;
+            for (int i = 0; i < n; ++i) a[ka::kMacroFirst + i] = codeOf(i);
             // A list ending on a key has no delay after it; the keyboard gets none.
-            if (!list.IsAutoInterval && n % 2 == 1) a[6 + n] = 0;
-            return 6 + n + (!list.IsAutoInterval && n % 2 == 1 ? 1 : 0);
+            const bool endsOnKey = paired && n % 2 == 1;
+            if (endsOnKey) a[ka::kMacroFirst + n] = 0;
+            return ka::kMacroFirst + n + (endsOnKey ? 1 : 0);
         }
         case KeyMode::Emulation:
-            a[0] = 1;
-            a[1] = list.Delay;
-            a[2] = n;
-            for (int i = 0; i < n; ++i) a[3 + i] = codeOf(i);
-            return 3 + n;
-        default:
-            if (config.code[e] == kDoubleClickCode) {
-                a[0] = 0;
-                a[1] = 2;
-                a[2] = kLeftClickCode;
-                a[3] = kLeftClickCode;
-                return 4;
-            }
-            a[0] = 0;
-            a[1] = 1;
-            a[2] = config.code[e];
-            return 3;
+            SetKind(a, KeyArrayKind::Continuous);
+            a[ka::kContinuousDelay] = list.Delay;
+            a[ka::kContinuousCount] = n;
+            for (int i = 0; i < n; ++i) a[ka::kContinuousFirst + i] = codeOf(i);
+            return ka::kContinuousFirst + n;
+        default: {
+            SetKind(a, KeyArrayKind::Codes);
+            const bool doubleClick = config.code[e] == kDoubleClickCode;
+            a[ka::kCodesCount] = doubleClick ? 2 : 1;
+            a[ka::kCodesFirst] = doubleClick ? kLeftClickCode : config.code[e];
+            if (doubleClick) a[ka::kCodesFirst + 1] = kLeftClickCode;
+            return ka::kCodesFirst + a[ka::kCodesCount];
+        }
     }
 }
 
@@ -75,75 +88,84 @@ CRecordList NewList(int sizeOfView) {
 // Reads one entry back from the array `getKeyConfiguration` filled.
 void ArrayToEntry(CKeyboardConfig& config, int e, const std::vector<int>& a) {
     const auto setMode = [&](KeyMode m) { config.mode[e] = static_cast<int>(m); };
-    switch (a[0]) {
-        case 0: {
-            const int n = std::clamp(a[1], 0, kArraySize - 2);
+    switch (static_cast<KeyArrayKind>(a[ka::kKind])) {
+        case KeyArrayKind::Codes: {
+            const int n = std::clamp(a[ka::kCodesCount], 0, kArraySize - ka::kCodesFirst);
+            const int first = a[ka::kCodesFirst];
             if (n == 0) {
                 setMode(KeyMode::NotSet);
             } else if (n == 1) {
-                config.code[e] = a[2];
-                config.mode[e] = static_cast<int>(ModeOfCode(a[2], ModeForm::ReadBack));
-            } else if (n == 2 && a[2] == kLeftClickCode && a[3] == kLeftClickCode) {
+                config.code[e] = first;
+                config.mode[e] = static_cast<int>(ModeOfCode(first, ModeForm::ReadBack));
+            } else if (n == 2 && first == kLeftClickCode &&
+                       a[ka::kCodesFirst + 1] == kLeftClickCode) {
                 setMode(KeyMode::Mouse);
                 config.code[e] = kDoubleClickCode;
             } else {
                 CRecordList list = NewList(6);
-                for (int i = 0; i < n; ++i) list.Append(config.DeviceCodeName(a[2 + i]));
+                for (int i = 0; i < n; ++i)
+                    list.Append(config.DeviceCodeName(a[ka::kCodesFirst + i]));
                 config.content[e] = std::move(list);
                 setMode(KeyMode::Combo);
             }
-            break;
+            return;
         }
-        case 1: {
-            const int n = std::clamp(a[2], 0, kArraySize - 3);
+        case KeyArrayKind::Continuous: {
+            const int n = std::clamp(a[ka::kContinuousCount], 0, kArraySize - ka::kContinuousFirst);
             if (n == 0) {
                 setMode(KeyMode::NotSet);
-                break;
+                return;
             }
             CRecordList list = NewList(9);
-            list.Delay = a[1];
-            for (int i = 0; i < n; ++i) list.Append(config.DeviceCodeName(a[3 + i]));
+            list.Delay = a[ka::kContinuousDelay];
+            for (int i = 0; i < n; ++i)
+                list.Append(config.DeviceCodeName(a[ka::kContinuousFirst + i]));
             config.content[e] = std::move(list);
             setMode(KeyMode::Emulation);
-            break;
+            return;
         }
-        case 2: {
-            const bool paired = a[3] != 0;
-            const int n = std::clamp(a[5], 0, paired ? (kArraySize - 7) / 2 : kArraySize - 6);
+        case KeyArrayKind::Macro: {
+            const bool paired = a[ka::kMacroHasDelays] != 0;
+            const int n = std::clamp(
+                a[ka::kMacroCount], 0,
+                paired ? (kArraySize - ka::kMacroFirst - 1) / 2 : kArraySize - ka::kMacroFirst);
             if (n == 0) {
                 setMode(KeyMode::NotSet);
-                break;
+                return;
             }
             CRecordList list = NewList(9);
-            list.PlayMode = a[1];
-            list.Cycles = a[2];
+            list.PlayMode = a[ka::kMacroPlayMode];
+            list.Cycles = a[ka::kMacroCycles];
             list.IsAutoInterval = !paired;
-            list.Delay = a[4];
+            list.Delay = a[ka::kMacroDelay];
             for (int i = 0; i < n; ++i) {
-                if (!paired) {
-                    list.Append(config.DeviceCodeName(a[6 + i]));
-                    continue;
-                }
-                if (i > 0) list.Append(DelayItem(a[5 + 2 * i]));
-                list.Append(config.DeviceCodeName(a[6 + 2 * i]));
+                if (paired && i > 0) list.Append(DelayItem(a[ka::MacroDelayAt(i - 1)]));
+                list.Append(config.DeviceCodeName(a[ka::MacroCodeAt(i, paired)]));
             }
             config.content[e] = std::move(list);
             setMode(KeyMode::Macro);
-            break;
+            return;
         }
-        default: setMode(KeyMode::NotSet); break;
     }
+    setMode(KeyMode::NotSet);
 }
 
 // How much of the array a key configuration occupies, as far as its own counts say.
 std::ptrdiff_t UsedLength(const std::vector<int>& a) {
-    const auto count = [&](int i) { return static_cast<long long>(std::clamp(a[i], 0, kArraySize)); };
+    const auto count = [&](int i) {
+        return static_cast<long long>(std::clamp(a[i], 0, kArraySize));
+    };
     long long used = kArraySize;
-    switch (a[0]) {
-        case 0: used = 2 + count(1); break;
-        case 1: used = 3 + count(2); break;
-        case 2: used = 6 + count(5) * (a[3] == 0 ? 1 : 2); break;
-        default: break;
+    switch (static_cast<KeyArrayKind>(a[ka::kKind])) {
+        case KeyArrayKind::Codes:
+            used = ka::kCodesFirst + count(ka::kCodesCount);
+            break;
+        case KeyArrayKind::Continuous:
+            used = ka::kContinuousFirst + count(ka::kContinuousCount);
+            break;
+        case KeyArrayKind::Macro:
+            used = ka::kMacroFirst + count(ka::kMacroCount) * (a[ka::kMacroHasDelays] == 0 ? 1 : 2);
+            break;
     }
     return static_cast<std::ptrdiff_t>(std::min<long long>(used, kArraySize));
 }
@@ -177,16 +199,16 @@ bool CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
 }
 
 bool CKeyboardConfig::WriteLightsToDevice() {
-    int a[252];
-    for (int i = 0; i < 252; ++i) a[i] = light[3 + i];
+    int a[tarn::kLightAreaSize];
+    std::copy_n(light.begin() + kFirstKeyEntry, tarn::kLightAreaSize, a);
     return hwi.setKeyboardLightArea(a);
 }
 
 bool CKeyboardConfig::ReadLightsFromDevice() {
     const bool ok = hwi.readKeyLightFromDev();
-    int a[252];
+    int a[tarn::kLightAreaSize];
     if (!hwi.getKeyboardLightArea(a)) return false;
-    for (int i = 0; i < 252; ++i) light[3 + i] = a[i];
+    std::copy_n(a, tarn::kLightAreaSize, light.begin() + kFirstKeyEntry);
     return ok;
 }
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "TarnHWI.h"
 #include "config/KeyCodes.h"
 #include "config/RecordList.h"
+#include "tarn/TarnHWI.h"
 
 namespace jq5m {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
-#include "platform/MessagePost.h"
+#include "tarn/MessagePost.h"
 
 namespace jq5m {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
 
 namespace jq5m {
 

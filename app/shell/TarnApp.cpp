@@ -9,7 +9,6 @@
 
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
-#include "emulator/KeyboardEmulator.h"
 #include "keymap/ScrollBarShots.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
@@ -20,6 +19,7 @@
 #include "skin/QtLanguage.h"
 #include "shell/TarnDlg.h"
 #include "skin/WindowMessages.h"
+#include "tarn/KeyboardEmulator.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 namespace jq5m {

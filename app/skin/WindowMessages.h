@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <cstdint>
 
-#include "platform/MessagePost.h"
+#include "tarn/MessagePost.h"
 
 namespace jq5m {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "TarnHWI.h"
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
+#include "tarn/TarnHWI.h"
 
 namespace {
 

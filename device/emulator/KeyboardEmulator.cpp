@@ -1,4 +1,4 @@
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,10 +8,9 @@
 #include <sstream>
 #include <thread>
 
-#include "KeyDefine.h"
 #include "HexDigits.h"
-#include "KeyboardUtil.h"
-#include "Tarn.h"
+#include "WireFormat.h"
+#include "platform/HidTransport.h"
 
 namespace tarn::emulator {
 
@@ -22,9 +21,9 @@ constexpr const char* kStateMagic = "JQ5M-emulated-keyboard-state 1";
 
 int ClampModel(int modelType) { return modelType == 2 || modelType == 3 ? modelType : 1; }
 
-Payload PayloadOf(const Report& report) {
+Payload PayloadCopy(const Report& report) {
     Payload payload{};
-    std::copy(report.begin() + 1, report.end(), payload.begin());
+    std::copy_n(PayloadOf(report), kPayloadSize, payload.begin());
     return payload;
 }
 
@@ -52,9 +51,9 @@ bool FromHex(const std::string& text, std::uint8_t* bytes, std::size_t n) {
 
 // A freshly made keyboard has been used a little: counters that differ per key, so the most
 // and least pressed keys mean something from the first read.
-std::array<std::uint32_t, 84> FactoryCounters() {
-    std::array<std::uint32_t, 84> counters{};
-    for (std::uint32_t k = 0; k < 84; ++k) counters[k] = (k * 7919u + 13u) % 4096u + k;
+std::array<std::uint32_t, kKeyCount> FactoryCounters() {
+    std::array<std::uint32_t, kKeyCount> counters{};
+    for (std::uint32_t k = 0; k < counters.size(); ++k) counters[k] = (k * 7919u + 13u) % 4096u + k;
     return counters;
 }
 
@@ -78,7 +77,7 @@ bool WriteStateFile(const std::string& path, const std::string& text) {
 KeyboardEmulator::KeyboardEmulator(int modelType)
     : modelType_(ClampModel(modelType)),
       counters_(FactoryCounters()),
-      counterChunkSizes_{61, 13, 58, 29, 61, 47, 61, 6} {}
+      counterChunkSizes_{kTableChunkMax, 13, 58, 29, kTableChunkMax, 47, kTableChunkMax, 6} {}
 
 std::string KeyboardEmulator::InterfacePath() const {
     return std::string("hid#vid_0483&pid_") + std::string(kProductIds[modelType_ - 1]) +
@@ -106,7 +105,7 @@ std::string KeyboardEmulator::StateText() const {
     std::ostringstream out;
     out << kStateMagic << "\nmodel " << modelType_ << "\n";
     for (const auto& [slot, chunks] : records_) {
-        for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), 64) << "\n";
+        for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), chunk.size()) << "\n";
     }
     out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
     for (auto c : counters_) out << ' ' << c;
@@ -129,7 +128,7 @@ bool KeyboardEmulator::LoadState(const std::string& path) {
     if (!in || !std::getline(in, line) || line != kStateMagic) return false;
 
     std::map<int, std::vector<Payload>> records;
-    std::array<std::uint8_t, 252> light{};
+    std::array<std::uint8_t, kLightAreaSize> light{};
     auto counters = FactoryCounters();
     while (std::getline(in, line)) {
         std::istringstream fields(line);
@@ -169,31 +168,31 @@ std::vector<Payload> KeyboardEmulator::StoredRecord(int slot) const {
     return it == records_.end() ? std::vector<Payload>{} : it->second;
 }
 
-std::array<std::uint8_t, 252> KeyboardEmulator::LightArea() const {
+std::array<std::uint8_t, kLightAreaSize> KeyboardEmulator::LightArea() const {
     std::lock_guard lock(mutex_);
     return light_;
 }
 
-void KeyboardEmulator::SetLightArea(const std::array<std::uint8_t, 252>& light) {
+void KeyboardEmulator::SetLightArea(const std::array<std::uint8_t, kLightAreaSize>& light) {
     std::lock_guard lock(mutex_);
     light_ = light;
 }
 
-std::array<std::uint32_t, 84> KeyboardEmulator::PressCounters() const {
+std::array<std::uint32_t, kKeyCount> KeyboardEmulator::PressCounters() const {
     std::lock_guard lock(mutex_);
     return counters_;
 }
 
-void KeyboardEmulator::SetPressCounters(const std::array<std::uint32_t, 84>& counters) {
+void KeyboardEmulator::SetPressCounters(const std::array<std::uint32_t, kKeyCount>& counters) {
     std::lock_guard lock(mutex_);
     counters_ = counters;
 }
 
 void KeyboardEmulator::SetCounterChunkSizes(std::vector<int> sizes) {
     std::lock_guard lock(mutex_);
-    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > 61; }),
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > kTableChunkMax; }),
                 sizes.end());
-    counterChunkSizes_ = sizes.empty() ? std::vector<int>{61} : std::move(sizes);
+    counterChunkSizes_ = sizes.empty() ? std::vector<int>{kTableChunkMax} : std::move(sizes);
 }
 
 std::vector<std::vector<std::uint8_t>> KeyboardEmulator::FirmwareRecords() const {
@@ -354,7 +353,7 @@ bool KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
             // keyboard knows nothing more is coming and fails the read at once.
             if (!have) return false;
             report[0] = 0;
-            std::copy(payload.begin(), payload.end(), report.begin() + 1);
+            std::copy(payload.begin(), payload.end(), PayloadOf(report));
             if (logging_) log_.push_back({false, report});
             return true;
         }
@@ -365,7 +364,7 @@ bool KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
 }
 
 void KeyboardEmulator::HandleCommand(const Report& report) {
-    const std::uint8_t command = report[2];
+    const std::uint8_t command = PayloadOf(report)[kCommandAt];
     // A new request drops whatever the previous one left unread.
     const bool isRequest = command == kCmdKeyReadRequest || command == kCmdLightReadRequest ||
                            command == kCmdCounterRequest || command == kCmdVersion;
@@ -387,7 +386,7 @@ void KeyboardEmulator::HandleCommand(const Report& report) {
             continuationLeft_ = 0;
             break;
         case kCmdKeyRecord:
-            if (receivingKeys_) ReceiveKeyRecord(PayloadOf(report));
+            if (receivingKeys_) ReceiveKeyRecord(PayloadCopy(report));
             break;
         case kCmdKeyEnd:
             if (receivingKeys_) {
@@ -406,9 +405,10 @@ void KeyboardEmulator::HandleCommand(const Report& report) {
             break;
         case kCmdLightChunk:
             if (receivingLight_) {
-                const int n = std::min<int>(report[3], 61);
-                for (int i = 0; i < n && pendingLightOffset_ < 252; ++i) {
-                    pendingLight_[pendingLightOffset_++] = report[4 + i];
+                const std::uint8_t* chunk = PayloadOf(report);
+                const int n = std::min<int>(chunk[table_chunk::kCount], kTableChunkMax);
+                for (int i = 0; i < n && pendingLightOffset_ < kLightAreaSize; ++i) {
+                    pendingLight_[pendingLightOffset_++] = chunk[table_chunk::kData + i];
                 }
             }
             break;
@@ -428,7 +428,7 @@ void KeyboardEmulator::HandleCommand(const Report& report) {
 }
 
 void KeyboardEmulator::ReceiveKeyRecord(const Payload& chunk) {
-    const int slot = SlotIndex(chunk[2], chunk[3]);
+    const int slot = SlotIndex(chunk[key_record::kLayer], chunk[key_record::kKey]);
     if (slot < 0) return;
     if (slot == continuationSlot_ && continuationLeft_ > 0) {
         pendingRecords_[slot].push_back(chunk);
@@ -436,10 +436,10 @@ void KeyboardEmulator::ReceiveKeyRecord(const Payload& chunk) {
         return;
     }
     pendingRecords_[slot] = {chunk};
-    const int type = chunk[4];
-    const int payloadLength = chunk[9] * 256 + chunk[10];
+    const int type = chunk[key_record::kType];
+    const int payloadLength = ReadU16(&chunk[key_record::kMacroLength]);
     continuationSlot_ = slot;
-    continuationLeft_ = type >= 2 && type <= 4
+    continuationLeft_ = key_record::IsMacroType(type)
                             ? (payloadLength + kMacroChunkPayload - 1) / kMacroChunkPayload - 1
                             : 0;
 }
@@ -454,12 +454,12 @@ void KeyboardEmulator::QueueKeyRecords() {
 }
 
 void KeyboardEmulator::QueueLightArea() {
-    for (int pos = 0; pos < 252;) {
-        const int n = std::min(252 - pos, 61);
+    for (int pos = 0; pos < kLightAreaSize;) {
+        const int n = std::min(kLightAreaSize - pos, kTableChunkMax);
         Payload chunk{};
-        chunk[1] = kCmdLightChunk;
-        chunk[2] = static_cast<std::uint8_t>(n);
-        std::copy_n(light_.begin() + pos, n, chunk.begin() + 3);
+        chunk[table_chunk::kMarker] = kCmdLightChunk;
+        chunk[table_chunk::kCount] = static_cast<std::uint8_t>(n);
+        std::copy_n(light_.begin() + pos, n, chunk.begin() + table_chunk::kData);
         answers_.push_back(chunk);
         pos += n;
     }
@@ -470,40 +470,39 @@ void KeyboardEmulator::QueueLightArea() {
 }
 
 void KeyboardEmulator::QueueCounters() {
-    std::array<std::uint8_t, 336> bytes{};
-    for (int k = 0; k < 84; ++k) {
-        for (int b = 0; b < 4; ++b) bytes[4 * k + b] = static_cast<std::uint8_t>(counters_[k] >> (8 * b));
+    std::array<std::uint8_t, kCounterBytes> bytes{};
+    for (std::size_t k = 0; k < counters_.size(); ++k) {
+        for (std::size_t b = 0; b < 4; ++b) bytes[4 * k + b] = static_cast<std::uint8_t>(counters_[k] >> (8 * b));
     }
     std::size_t pos = 0;
     for (std::size_t turn = 0; pos < bytes.size(); ++turn) {
         const std::size_t n =
             std::min<std::size_t>(bytes.size() - pos, counterChunkSizes_[turn % counterChunkSizes_.size()]);
         Payload chunk{};
-        chunk[1] = kCmdCounterRequest;
-        chunk[2] = static_cast<std::uint8_t>(n);
-        std::copy_n(bytes.begin() + pos, n, chunk.begin() + 3);
+        chunk[table_chunk::kMarker] = kCmdCounterRequest;
+        chunk[table_chunk::kCount] = static_cast<std::uint8_t>(n);
+        std::copy_n(bytes.begin() + pos, n, chunk.begin() + table_chunk::kData);
         answers_.push_back(chunk);
         pos += n;
     }
     Payload end{};
-    end[1] = kCmdLightEnd;
+    end[table_chunk::kMarker] = kCmdLightEnd;
     answers_.push_back(end);
 }
 
 void KeyboardEmulator::QueueVersion() {
     Payload answer{};
-    answer[1] = kCmdVersion;
+    answer[kCommandAt] = kCmdVersion;
     const std::string text = VersionText();
-    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), kVersionLength), answer.begin() + 2);
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), kVersionLength),
+                answer.begin() + kVersionTextAt);
     answers_.push_back(answer);
 }
 
 void KeyboardEmulator::ReceiveFirmwareLine(const Report& report) {
-    // Bytes 3.. hold one Intel HEX record: count, address (2), type, data, checksum.
-    const std::uint8_t* record = report.data() + 3;
-    const int count = record[0];
-    const int total = count + 5;
-    if (total > static_cast<int>(report.size()) - 3) return;
+    const std::uint8_t* record = PayloadOf(report) + kFirmwareRecordAt;
+    const int total = record[hex_record::kCount] + hex_record::kOverhead;
+    if (total > static_cast<int>(kMaxFirmwareRecordBytes)) return;
     if (firmwareComplete_) {
         firmwareRecords_.clear();
         firmwareComplete_ = false;
@@ -512,7 +511,7 @@ void KeyboardEmulator::ReceiveFirmwareLine(const Report& report) {
     for (int i = 0; i < total; ++i) sum += record[i];
     if ((sum & 0xFF) != 0) return;  // a damaged record is not taken
     firmwareRecords_.emplace_back(record, record + total);
-    if (record[3] == 0x01) firmwareComplete_ = true;
+    if (record[hex_record::kType] == hex_record::kEndOfFile) firmwareComplete_ = true;
 }
 
 // ---------------------------------------------------------------- the bus
@@ -544,8 +543,7 @@ std::shared_ptr<KeyboardEmulator> EmulatedBus::KeyboardAt(const std::string& pat
     return nullptr;
 }
 
-namespace {
-
+// Named, not file-local, because the keyboard lets only this class reach its HID side.
 class EmulatedConnection final : public HidConnection {
 public:
     explicit EmulatedConnection(std::shared_ptr<KeyboardEmulator> keyboard) : keyboard_(std::move(keyboard)) {}
@@ -559,6 +557,8 @@ public:
 private:
     std::shared_ptr<KeyboardEmulator> keyboard_;
 };
+
+namespace {
 
 class EmulatedTransport final : public HidTransport {
 public:

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace tarn {
+#include "tarn/Report.h"
 
-// One report on the wire: byte 0 is the report id (always 0), bytes 1..64 the payload.
-constexpr std::size_t kReportSize = 65;
-constexpr std::size_t kPayloadSize = 64;
-using Report = std::array<std::uint8_t, kReportSize>;
-using Payload = std::array<std::uint8_t, kPayloadSize>;
+namespace tarn {
 
 // The longest any single report read waits. Callers historically pass 100 seconds; a keyboard
 // that has not answered within a few seconds is not going to, and the user is waiting.

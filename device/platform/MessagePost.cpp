@@ -1,4 +1,4 @@
-#include "platform/MessagePost.h"
+#include "tarn/MessagePost.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
 
 namespace {
 

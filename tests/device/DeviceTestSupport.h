@@ -18,8 +18,8 @@
 #include "KeyDefine.h"
 #include "KeyboardUtil.h"
 #include "Tarn.h"
-#include "emulator/KeyboardEmulator.h"
-#include "platform/MessagePost.h"
+#include "tarn/KeyboardEmulator.h"
+#include "tarn/MessagePost.h"
 
 namespace devtest {
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "TarnHWI.h"
-#include "emulator/KeyboardEmulator.h"
-#include "platform/MessagePost.h"
+#include "tarn/KeyboardEmulator.h"
+#include "tarn/MessagePost.h"
+#include "tarn/TarnHWI.h"
 
 namespace facade_test {
 

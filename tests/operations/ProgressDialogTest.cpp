@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
-#include "emulator/KeyboardEmulator.h"
 #include "layout/ProgressLayout.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
 #include "skin/SharedResources.h"
 #include "skin/WindowMessages.h"
+#include "tarn/KeyboardEmulator.h"
 
 using namespace jq5m;
 using namespace std::chrono_literals;

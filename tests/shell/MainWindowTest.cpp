@@ -8,7 +8,6 @@
 
 #include "ScriptedPrompts.h"
 #include "config/KeyboardConfig.h"
-#include "emulator/KeyboardEmulator.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
@@ -16,6 +15,7 @@
 #include "shell/DeviceWatcher.h"
 #include "shell/TarnDlg.h"
 #include "skin/WindowMessages.h"
+#include "tarn/KeyboardEmulator.h"
 
 using namespace jq5m;
 using test_support::ScriptedPrompts;

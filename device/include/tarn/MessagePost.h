@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Export.h"
+#include "tarn/Export.h"
 
 namespace tarn {
 

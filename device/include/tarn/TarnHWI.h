@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "Export.h"
-#include "platform/MessagePost.h"
+#include "tarn/Export.h"
+#include "tarn/FacadeArrays.h"
+#include "tarn/MessagePost.h"
 
 namespace tarn {
 
@@ -11,60 +12,56 @@ class CTarnUtil;
 class CTarn;
 
 // The program's one way to the keyboard: detection, the open device, the key definition
-// slots, light area and counters, and the firmware download. Key configurations cross as
-// integer arrays whose first element is the kind:
-//   kind 0: [0, n, code...]
-//   kind 1: [1, delay, n, code...]
-//   kind 2: [2, playMode 0..2, cycles, hasDelays, delay, n, events...], the events being n codes
-//           when hasDelays is 0 and n (code, delay) pairs when it is 1.
-// Layers are 0..2 and keys 1..84 in every call.
-class TARN_EXPORT CTarnHWI {
+// slots, light area and counters, and the firmware download. Key configurations, the light
+// area and the counters cross as the integer arrays of FacadeArrays.h. Layers are 0..2 and keys
+// 1..84 in every call.
+class CTarnHWI {
 public:
-    CTarnHWI();
-    ~CTarnHWI();
+    TARN_EXPORT CTarnHWI();
+    TARN_EXPORT ~CTarnHWI();
     // It owns the open device and the keyboard object; a copy would free them twice.
     CTarnHWI(const CTarnHWI&) = delete;
     CTarnHWI& operator=(const CTarnHWI&) = delete;
 
     // Opens the first matching keyboard unless one is open already.
-    bool __createDev();
-    bool __closeDev();
-    bool IsOpen() const;
+    TARN_EXPORT bool __createDev();
+    TARN_EXPORT bool __closeDev();
+    TARN_EXPORT bool IsOpen() const;
 
     // Asks the firmware version into the version member (62 characters, zero-padded) and
     // returns it, whether or not the query succeeded.
-    char16_t* getHardwareVersion();
+    TARN_EXPORT char16_t* getHardwareVersion();
     // Asks the firmware version into `text` (room for at least 62 characters).
-    bool ReadKeyboardVersion(char16_t* text);
+    TARN_EXPORT bool ReadKeyboardVersion(char16_t* text);
 
-    bool DetectDevice();
-    int DetectDeviceType();
+    TARN_EXPORT bool DetectDevice();
+    TARN_EXPORT int DetectDeviceType();
 
     // Builds a definition from `a` (its first `length` integers) and stores it in the slot,
     // replacing what was there. False for an unknown kind or play mode (the slot is left alone)
     // and while closed. Lists beyond a record format's capacity are shortened to it.
-    bool setKeyConfiguration(int layer, int key, const int* a, int length);
+    TARN_EXPORT bool setKeyConfiguration(int layer, int key, const int* a, int length);
     // Writes the slot's definition into `a` (at most `capacity` integers); an empty slot reads
     // as [0, 0]. For a macro with delays, the last event's delay position is left as it was.
-    bool getKeyConfiguration(int layer, int key, int* a, int capacity);
+    TARN_EXPORT bool getKeyConfiguration(int layer, int key, int* a, int capacity);
     // Empties all 252 slots.
-    bool prepare();
+    TARN_EXPORT bool prepare();
 
-    bool writeKeyConfigurationToDev(WindowHandle window);
-    bool readKeyDefinationFromDev(WindowHandle window);
+    TARN_EXPORT bool writeKeyConfigurationToDev(WindowHandle window);
+    TARN_EXPORT bool readKeyDefinationFromDev(WindowHandle window);
 
     // Stores the low bytes of values[0..251] and sends them; false when sending failed.
-    bool setKeyboardLightArea(const int* values);
+    TARN_EXPORT bool setKeyboardLightArea(const int* values);
     // values[0..251] = the stored light area; no device traffic.
-    bool getKeyboardLightArea(int* values);
-    bool readKeyLightFromDev();
+    TARN_EXPORT bool getKeyboardLightArea(int* values);
+    TARN_EXPORT bool readKeyLightFromDev();
     // Reads the counters and copies all 84 into counters[0..83] whatever the read's outcome;
     // returns whether the read succeeded.
-    bool getPressCounterFromDev(int* counters);
+    TARN_EXPORT bool getPressCounterFromDev(int* counters);
 
     // Checks the whole firmware text, then sends it one record per line, posting progress
     // 1..150 to `window`. A text that is not entirely well-formed sends nothing.
-    bool WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window);
+    TARN_EXPORT bool WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window);
 
 private:
     std::unique_ptr<CTarnUtil> device;

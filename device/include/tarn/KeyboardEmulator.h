@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Export.h"
+#include "tarn/Export.h"
+#include "tarn/FacadeArrays.h"
+#include "tarn/Report.h"
 
 namespace tarn::emulator {
 
-using Report = std::array<std::uint8_t, 65>;
-using Payload = std::array<std::uint8_t, 64>;
+using Report = tarn::Report;
+using Payload = tarn::Payload;
 
 struct LoggedReport {
     bool fromHost;  // true: host -> keyboard; false: keyboard -> host
@@ -26,70 +28,70 @@ struct LoggedReport {
 // A software JQ5M keyboard: it speaks the keyboard side of the report protocol and keeps the
 // state a real keyboard keeps (key records, light area, press counters). Test switches make
 // it slow, broken, unplugged or hostile, and it logs every report in both directions.
-class TARN_EXPORT KeyboardEmulator {
+class KeyboardEmulator {
 public:
-    explicit KeyboardEmulator(int modelType = 1);
+    TARN_EXPORT explicit KeyboardEmulator(int modelType = 1);
 
     int ModelType() const { return modelType_; }
     // "hid#vid_0483&pid_5029&mi_01#emulator" for model 1.
-    std::string InterfacePath() const;
-    std::string VersionText() const;
+    TARN_EXPORT std::string InterfacePath() const;
+    TARN_EXPORT std::string VersionText() const;
 
-    // --- state ---
     // Keeps the state in `path`: loads it now when the file exists and holds a valid state,
     // and saves it after every completed key or light write. False when an existing file could
     // not be loaded (the state then starts fresh).
-    bool UseStateFile(const std::string& path);
-    bool SaveState(const std::string& path) const;
-    bool LoadState(const std::string& path);
+    TARN_EXPORT bool UseStateFile(const std::string& path);
+    TARN_EXPORT bool SaveState(const std::string& path) const;
+    TARN_EXPORT bool LoadState(const std::string& path);
 
     // The chunks the keyboard holds for a slot (0..251), as received; empty when it holds none.
-    std::vector<Payload> StoredRecord(int slot) const;
-    std::array<std::uint8_t, 252> LightArea() const;
-    void SetLightArea(const std::array<std::uint8_t, 252>& light);
-    std::array<std::uint32_t, 84> PressCounters() const;
-    void SetPressCounters(const std::array<std::uint32_t, 84>& counters);
+    TARN_EXPORT std::vector<Payload> StoredRecord(int slot) const;
+    TARN_EXPORT std::array<std::uint8_t, kLightAreaSize> LightArea() const;
+    TARN_EXPORT void SetLightArea(const std::array<std::uint8_t, kLightAreaSize>& light);
+    TARN_EXPORT std::array<std::uint32_t, kKeyCount> PressCounters() const;
+    TARN_EXPORT void SetPressCounters(const std::array<std::uint32_t, kKeyCount>& counters);
     // Sizes of the counter answer's chunks, used in turn (each 1..61).
-    void SetCounterChunkSizes(std::vector<int> sizes);
+    TARN_EXPORT void SetCounterChunkSizes(std::vector<int> sizes);
     // Firmware records received since the last download completed or began.
-    std::vector<std::vector<std::uint8_t>> FirmwareRecords() const;
-    bool FirmwareComplete() const;
+    TARN_EXPORT std::vector<std::vector<std::uint8_t>> FirmwareRecords() const;
+    TARN_EXPORT bool FirmwareComplete() const;
     // How many key and light writes completed since construction.
-    int CompletedKeyWrites() const;
+    TARN_EXPORT int CompletedKeyWrites() const;
 
-    // --- test switches ---
-    void SetLatency(std::chrono::microseconds perReport);
+    // Test switches.
+    TARN_EXPORT void SetLatency(std::chrono::microseconds perReport);
     // The n-th and every later host write (0-based, counting from now) fails; -1 never.
-    void FailWritesAfter(long n);
+    TARN_EXPORT void FailWritesAfter(long n);
     // The n-th and every later read fails; -1 never.
-    void FailReadsAfter(long n);
+    TARN_EXPORT void FailReadsAfter(long n);
     // The n-th and every later read times out after waiting `wait`; -1 never.
-    void TimeOutReadsAfter(long n, std::chrono::milliseconds wait);
+    TARN_EXPORT void TimeOutReadsAfter(long n, std::chrono::milliseconds wait);
     // Scripted answer: when the host sends `command` (byte 2 of its report), the keyboard answers
     // with the payloads `next` produces (index 0, 1, ...) until it returns false, instead of
     // its own answer. The script may run for as long as the host keeps reading.
     using AnswerScript = std::function<bool(std::size_t index, Payload& payload)>;
-    void ScriptAnswer(std::uint8_t command, AnswerScript next);
-    void ScriptAnswer(std::uint8_t command, std::vector<Payload> payloads);
-    void ClearScripts();
+    TARN_EXPORT void ScriptAnswer(std::uint8_t command, AnswerScript next);
+    TARN_EXPORT void ScriptAnswer(std::uint8_t command, std::vector<Payload> payloads);
+    TARN_EXPORT void ClearScripts();
     // Unplugged: the keyboard is not enumerated and every read and write on it fails.
-    void Unplug();
-    void Plug();
-    bool IsPlugged() const;
+    TARN_EXPORT void Unplug();
+    TARN_EXPORT void Plug();
+    TARN_EXPORT bool IsPlugged() const;
     // Called (from whatever thread unplugs) when Unplug is called. Replacing the listener waits
     // for a call already under way.
-    void OnUnplug(std::function<void()> listener);
+    TARN_EXPORT void OnUnplug(std::function<void()> listener);
 
-    std::vector<LoggedReport> Log() const;
-    std::vector<Report> HostReports() const;  // only host -> keyboard
-    void ClearLog();
-    void SetLogging(bool enabled);
+    TARN_EXPORT std::vector<LoggedReport> Log() const;
+    TARN_EXPORT std::vector<Report> HostReports() const;  // only host -> keyboard
+    TARN_EXPORT void ClearLog();
+    TARN_EXPORT void SetLogging(bool enabled);
 
-    // --- the HID side, used by the emulated transport ---
+private:
+    // The HID side, reached only through the emulated transport.
+    friend class EmulatedConnection;
     bool HostWrite(const std::uint8_t* report, std::size_t length);
     bool HostRead(Report& report, int timeoutMs);
 
-private:
     void HandleCommand(const Report& report);  // mutex held
     void ReceiveKeyRecord(const Payload& chunk);
     void QueueKeyRecords();
@@ -107,8 +109,8 @@ private:
 
     // What the keyboard holds.
     std::map<int, std::vector<Payload>> records_;
-    std::array<std::uint8_t, 252> light_{};
-    std::array<std::uint32_t, 84> counters_{};
+    std::array<std::uint8_t, kLightAreaSize> light_{};
+    std::array<std::uint32_t, kKeyCount> counters_{};
     std::string stateFile_;
 
     // Incoming transfers.
@@ -117,7 +119,7 @@ private:
     int continuationSlot_ = -1;
     int continuationLeft_ = 0;
     bool receivingLight_ = false;
-    std::array<std::uint8_t, 252> pendingLight_{};
+    std::array<std::uint8_t, kLightAreaSize> pendingLight_{};
     int pendingLightOffset_ = 0;
     std::vector<std::vector<std::uint8_t>> firmwareRecords_;
     bool firmwareComplete_ = false;
@@ -145,16 +147,17 @@ private:
 };
 
 // A bus of emulated HID interfaces that replaces real device access for the whole library.
-class TARN_EXPORT EmulatedBus {
+class EmulatedBus {
 public:
     // Adds an interface at the end of the enumeration order. Without a keyboard it is a decoy:
     // it enumerates under `path` but every read and write on it fails.
-    void AddInterface(const std::string& path, std::shared_ptr<KeyboardEmulator> keyboard = nullptr);
+    TARN_EXPORT void AddInterface(const std::string& path,
+                                  std::shared_ptr<KeyboardEmulator> keyboard = nullptr);
     // Adds a keyboard under its own interface path.
-    void AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard);
+    TARN_EXPORT void AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard);
 
-    std::vector<std::string> Paths() const;
-    std::shared_ptr<KeyboardEmulator> KeyboardAt(const std::string& path) const;
+    TARN_EXPORT std::vector<std::string> Paths() const;
+    TARN_EXPORT std::shared_ptr<KeyboardEmulator> KeyboardAt(const std::string& path) const;
 
 private:
     struct Interface {
