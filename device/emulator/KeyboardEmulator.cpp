@@ -1,75 +1,21 @@
 #include "tarn/KeyboardEmulator.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "HexDigits.h"
 #include "WireFormat.h"
-#include "platform/HidTransport.h"
+#include "emulator/FactoryState.h"
 
 namespace tarn::emulator {
 
 namespace {
 
 constexpr const char* kModelNames[] = {"JQ5M(NOVA)Ble", "JQ5M(S)Ble", "JQ5M(S)"};
-constexpr const char* kStateMagic = "JQ5M-emulated-keyboard-state 1";
-
-int ClampModel(int modelType) { return modelType == 2 || modelType == 3 ? modelType : 1; }
 
 Payload PayloadCopy(const Report& report) {
     Payload payload{};
     std::copy_n(PayloadOf(report), kPayloadSize, payload.begin());
     return payload;
-}
-
-std::string ToHex(const std::uint8_t* bytes, std::size_t n) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 15]);
-    }
-    return text;
-}
-
-bool FromHex(const std::string& text, std::uint8_t* bytes, std::size_t n) {
-    if (text.size() != 2 * n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int hi = HexDigitValue(text[2 * i]);
-        const int lo = HexDigitValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return true;
-}
-
-// A freshly made keyboard has been used a little: counters that differ per key, so the most
-// and least pressed keys mean something from the first read.
-std::array<std::uint32_t, kKeyCount> FactoryCounters() {
-    std::array<std::uint32_t, kKeyCount> counters{};
-    for (std::uint32_t k = 0; k < counters.size(); ++k) counters[k] = (k * 7919u + 13u) % 4096u + k;
-    return counters;
-}
-
-// Writes beside the target and renames, so an interrupted save never leaves half a state.
-bool WriteStateFile(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    const auto file = std::filesystem::path(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << text;
-        if (!stream.flush()) return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -88,78 +34,6 @@ std::string KeyboardEmulator::VersionText() const {
     static constexpr const char* kFirmware[] = {"V2.16 2026-03-18", "V1.42 2026-02-05",
                                                 "V1.38 2025-11-27"};
     return std::string(kModelNames[modelType_ - 1]) + " " + kFirmware[modelType_ - 1];
-}
-
-// ---------------------------------------------------------------- state
-
-bool KeyboardEmulator::UseStateFile(const std::string& path) {
-    bool loaded = true;
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) loaded = LoadState(path);
-    std::lock_guard lock(mutex_);
-    stateFile_ = path;
-    return loaded;
-}
-
-std::string KeyboardEmulator::StateText() const {
-    std::ostringstream out;
-    out << kStateMagic << "\nmodel " << modelType_ << "\n";
-    for (const auto& [slot, chunks] : records_) {
-        for (const auto& chunk : chunks) out << "record " << slot << ' ' << ToHex(chunk.data(), chunk.size()) << "\n";
-    }
-    out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
-    for (auto c : counters_) out << ' ' << c;
-    out << "\n";
-    return out.str();
-}
-
-bool KeyboardEmulator::SaveState(const std::string& path) const {
-    std::string text;
-    {
-        std::lock_guard lock(mutex_);
-        text = StateText();
-    }
-    return WriteStateFile(path, text);
-}
-
-bool KeyboardEmulator::LoadState(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line != kStateMagic) return false;
-
-    std::map<int, std::vector<Payload>> records;
-    std::array<std::uint8_t, kLightAreaSize> light{};
-    auto counters = FactoryCounters();
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string tag;
-        fields >> tag;
-        if (tag == "record") {
-            int slot = -1;
-            std::string hex;
-            fields >> slot >> hex;
-            Payload chunk{};
-            if (slot < 0 || slot >= kSlotCount || !FromHex(hex, chunk.data(), chunk.size())) return false;
-            records[slot].push_back(chunk);
-        } else if (tag == "light") {
-            std::string hex;
-            fields >> hex;
-            if (!FromHex(hex, light.data(), light.size())) return false;
-        } else if (tag == "counters") {
-            for (auto& c : counters) {
-                if (!(fields >> c)) return false;
-            }
-        }
-    }
-    std::lock_guard lock(mutex_);
-    records_ = std::move(records);
-    light_ = light;
-    counters_ = counters;
-    return true;
-}
-
-void KeyboardEmulator::SaveIfPersistent() const {
-    if (!stateFile_.empty()) WriteStateFile(stateFile_, StateText());
 }
 
 std::vector<Payload> KeyboardEmulator::StoredRecord(int slot) const {
@@ -190,7 +64,8 @@ void KeyboardEmulator::SetPressCounters(const std::array<std::uint32_t, kKeyCoun
 
 void KeyboardEmulator::SetCounterChunkSizes(std::vector<int> sizes) {
     std::lock_guard lock(mutex_);
-    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > kTableChunkMax; }),
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
+                               [](int n) { return n < 1 || n > kTableChunkMax; }),
                 sizes.end());
     counterChunkSizes_ = sizes.empty() ? std::vector<int>{kTableChunkMax} : std::move(sizes);
 }
@@ -209,8 +84,6 @@ int KeyboardEmulator::CompletedKeyWrites() const {
     std::lock_guard lock(mutex_);
     return completedKeyWrites_;
 }
-
-// ---------------------------------------------------------------- switches
 
 void KeyboardEmulator::SetLatency(std::chrono::microseconds perReport) {
     std::lock_guard lock(mutex_);
@@ -312,8 +185,6 @@ void KeyboardEmulator::Sleep() const {
     }
     if (latency.count() > 0) std::this_thread::sleep_for(latency);
 }
-
-// ---------------------------------------------------------------- HID side
 
 bool KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
     Sleep();
@@ -472,7 +343,8 @@ void KeyboardEmulator::QueueLightArea() {
 void KeyboardEmulator::QueueCounters() {
     std::array<std::uint8_t, kCounterBytes> bytes{};
     for (std::size_t k = 0; k < counters_.size(); ++k) {
-        for (std::size_t b = 0; b < 4; ++b) bytes[4 * k + b] = static_cast<std::uint8_t>(counters_[k] >> (8 * b));
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes[4 * k + b] = static_cast<std::uint8_t>(counters_[k] >> (8 * b));
     }
     std::size_t pos = 0;
     for (std::size_t turn = 0; pos < bytes.size(); ++turn) {
@@ -512,94 +384,6 @@ void KeyboardEmulator::ReceiveFirmwareLine(const Report& report) {
     if ((sum & 0xFF) != 0) return;  // a damaged record is not taken
     firmwareRecords_.emplace_back(record, record + total);
     if (record[hex_record::kType] == hex_record::kEndOfFile) firmwareComplete_ = true;
-}
-
-// ---------------------------------------------------------------- the bus
-
-void EmulatedBus::AddInterface(const std::string& path, std::shared_ptr<KeyboardEmulator> keyboard) {
-    std::lock_guard lock(mutex_);
-    interfaces_.push_back({path, std::move(keyboard)});
-}
-
-void EmulatedBus::AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard) {
-    const std::string path = keyboard->InterfacePath();
-    AddInterface(path, std::move(keyboard));
-}
-
-std::vector<std::string> EmulatedBus::Paths() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> paths;
-    for (const auto& itf : interfaces_) {
-        if (!itf.keyboard || itf.keyboard->IsPlugged()) paths.push_back(itf.path);
-    }
-    return paths;
-}
-
-std::shared_ptr<KeyboardEmulator> EmulatedBus::KeyboardAt(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& itf : interfaces_) {
-        if (itf.path == path) return itf.keyboard;
-    }
-    return nullptr;
-}
-
-// Named, not file-local, because the keyboard lets only this class reach its HID side.
-class EmulatedConnection final : public HidConnection {
-public:
-    explicit EmulatedConnection(std::shared_ptr<KeyboardEmulator> keyboard) : keyboard_(std::move(keyboard)) {}
-    bool Write(const std::uint8_t* report, std::size_t length) override {
-        return keyboard_ && keyboard_->HostWrite(report, length);
-    }
-    bool Read(tarn::Report& report, int timeoutMs) override {
-        return keyboard_ && keyboard_->HostRead(report, timeoutMs);
-    }
-
-private:
-    std::shared_ptr<KeyboardEmulator> keyboard_;
-};
-
-namespace {
-
-class EmulatedTransport final : public HidTransport {
-public:
-    explicit EmulatedTransport(std::shared_ptr<EmulatedBus> bus) : bus_(std::move(bus)) {}
-    std::vector<std::string> EnumerateInterfaces() override { return bus_->Paths(); }
-    std::unique_ptr<HidConnection> Open(const std::string& path) override {
-        return std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path));
-    }
-
-private:
-    std::shared_ptr<EmulatedBus> bus_;
-};
-
-}  // namespace
-
-std::shared_ptr<EmulatedBus> UseEmulatedBus() {
-    auto bus = std::make_shared<EmulatedBus>();
-    SetActiveHidTransport(std::make_shared<EmulatedTransport>(bus));
-    return bus;
-}
-
-std::shared_ptr<KeyboardEmulator> UseEmulatedKeyboard(int modelType, const std::string& stateFile) {
-    auto keyboard = std::make_shared<KeyboardEmulator>(modelType);
-    if (!stateFile.empty()) keyboard->UseStateFile(stateFile);
-    UseEmulatedBus()->AddKeyboard(keyboard);
-    return keyboard;
-}
-
-void UseRealKeyboards() { SetActiveHidTransport(nullptr); }
-
-std::string DefaultEmulatorStateFile(int modelType) {
-    std::filesystem::path folder;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
-        folder = state;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        folder = std::filesystem::temp_directory_path();
-    }
-    return (folder / "jq5m" / ("emulated-keyboard-" + std::to_string(ClampModel(modelType)) + ".state"))
-        .string();
 }
 
 }  // namespace tarn::emulator
