@@ -40,7 +40,7 @@ std::string DecodeRecord(std::string_view line, std::vector<std::uint8_t>& recor
 FirmwareText CheckFirmwareText(const char* text, int length) {
     FirmwareText result;
     if (!text || length <= 0) {
-        result.problem = "empty text";
+        result.check = Failure(DeviceStatus::BadFirmware, "empty text");
         return result;
     }
     const std::size_t size = strnlen(text, static_cast<std::size_t>(length));
@@ -55,7 +55,7 @@ FirmwareText CheckFirmwareText(const char* text, int length) {
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.empty()) {
-        result.problem = "no records";
+        result.check = Failure(DeviceStatus::BadFirmware, "no records");
         return result;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -63,20 +63,20 @@ FirmwareText CheckFirmwareText(const char* text, int length) {
         std::string problem = lines[i].empty() ? "empty line before the last record"
                                                : DecodeRecord(lines[i], record);
         if (!problem.empty()) {
-            result.badLine = static_cast<int>(i + 1);
-            result.problem = std::move(problem);
+            const int line = static_cast<int>(i + 1);
+            result.check = Failure(DeviceStatus::BadFirmware, std::move(problem), line);
             result.records.clear();
             return result;
         }
         result.records.push_back(std::move(record));
     }
-    result.valid = true;
     return result;
 }
 
-bool DownloadFirmware(const char* text, int length, WindowHandle window, CTarnUtil& device) {
-    const FirmwareText firmware = CheckFirmwareText(text, length);
-    if (!firmware.valid) return false;
+DeviceResult DownloadFirmware(const char* text, int length, WindowHandle window,
+                              CTarnUtil& device) {
+    FirmwareText firmware = CheckFirmwareText(text, length);
+    if (!firmware.check) return std::move(firmware.check);
 
     const long lines = static_cast<long>(firmware.records.size());
     long sent = 0;
@@ -84,7 +84,8 @@ bool DownloadFirmware(const char* text, int length, WindowHandle window, CTarnUt
     for (const auto& record : firmware.records) {
         Report report = MakeRequest(kCmdFirmwareRecord);
         std::copy(record.begin(), record.end(), PayloadOf(report) + kFirmwareRecordAt);
-        if (!device.WriteReport(report.data(), static_cast<int>(report.size()))) return false;
+        auto written = device.WriteReport(report.data(), static_cast<int>(report.size()));
+        if (!written) return written;
         sent += kFirmwareProgressEnd;
         const long progress = sent / lines;
         if (progress > lastPosted) {
@@ -92,7 +93,7 @@ bool DownloadFirmware(const char* text, int length, WindowHandle window, CTarnUt
             lastPosted = progress;
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace tarn

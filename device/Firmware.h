@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WireFormat.h"
+#include "tarn/DeviceResult.h"
 #include "tarn/MessagePost.h"
 
 namespace tarn {
@@ -17,9 +18,7 @@ constexpr int kFirmwareProgressEnd = 150;
 
 // The outcome of checking a firmware text before anything is sent.
 struct FirmwareText {
-    bool valid = false;
-    int badLine = 0;      // 1-based line that failed the check, 0 when none
-    std::string problem;  // why, for logs and tests
+    DeviceResult check;  // BadFirmware with the line that failed and why, or ok
     std::vector<std::vector<std::uint8_t>> records;  // the decoded records, one per line
 };
 
@@ -30,8 +29,9 @@ struct FirmwareText {
 FirmwareText CheckFirmwareText(const char* text, int length);
 
 // Checks the whole text, then sends one 0x3A report per record, posting progress (growing
-// values up to 150) to `window`. False when the text is not well-formed (nothing sent) or a
+// values up to 150) to `window`. Fails when the text is not well-formed (nothing sent) or a
 // report write failed.
-bool DownloadFirmware(const char* text, int length, WindowHandle window, CTarnUtil& device);
+DeviceResult DownloadFirmware(const char* text, int length, WindowHandle window,
+                              CTarnUtil& device);
 
 }  // namespace tarn

@@ -4,35 +4,43 @@
 
 namespace tarn {
 
-CKeyboardUtil::CKeyboardUtil(std::unique_ptr<HidConnection> connection)
-    : connection_(std::move(connection)) {}
+CKeyboardUtil::CKeyboardUtil(std::unique_ptr<HidConnection> connection, DeviceResult openResult)
+    : connection_(std::move(connection)), openResult_(std::move(openResult)) {
+    if (!connection_ && openResult_)
+        openResult_ = Failure(DeviceStatus::IoError, "the interface could not be opened");
+}
 
 CKeyboardUtil::~CKeyboardUtil() = default;
 
-bool CKeyboardUtil::WriteReport(const std::uint8_t* bytes, int length) {
-    if (!connection_ || !bytes || length <= 0) return false;
+DeviceResult CKeyboardUtil::WriteReport(const std::uint8_t* bytes, int length) {
+    if (!connection_) return openResult_;
+    if (!bytes || length <= 0) return Failure(DeviceStatus::BadArgument, "empty report");
     return connection_->Write(bytes, static_cast<std::size_t>(length));
 }
 
-bool CKeyboardUtil::ReadReport(std::uint8_t* buffer, int& length, int timeoutMs) {
-    if (!connection_ || !buffer || length < static_cast<int>(kPayloadSize)) return false;
+DeviceResult CKeyboardUtil::ReadReport(std::uint8_t* buffer, int& length, int timeoutMs) {
+    if (!connection_) return openResult_;
+    if (!buffer || length < static_cast<int>(kPayloadSize))
+        return Failure(DeviceStatus::BadArgument, "no room for a report");
     Report report{};
-    if (!connection_->Read(report, std::min(timeoutMs, kReadTimeoutMs))) return false;
+    if (auto read = connection_->Read(report, std::min(timeoutMs, kReadTimeoutMs)); !read)
+        return read;
     std::copy_n(PayloadOf(report), kPayloadSize, buffer);
     length = static_cast<int>(kPayloadSize);
-    return true;
+    return {};
 }
 
-bool CTarnUtil::ReadVersion(char16_t* text) {
+DeviceResult CTarnUtil::ReadVersion(char16_t* text) {
     const Report request = MakeRequest(kCmdVersion);
-    if (!WriteReport(request.data(), static_cast<int>(request.size()))) return false;
+    if (auto sent = WriteReport(request.data(), static_cast<int>(request.size())); !sent)
+        return sent;
     Payload answer{};
     int length = static_cast<int>(answer.size());
-    if (!ReadReport(answer.data(), length, kReadTimeoutMs)) return false;
+    if (auto read = ReadReport(answer.data(), length, kReadTimeoutMs); !read) return read;
     // The keyboard sends single-byte text; each byte maps to the code point of the same value
     // (Latin-1), so 62 bytes always give 62 characters.
     for (std::size_t i = 0; i < kVersionLength; ++i) text[i] = answer[kVersionTextAt + i];
-    return true;
+    return {};
 }
 
 int MatchKeyboardPath(std::string_view path) {
@@ -68,7 +76,8 @@ std::unique_ptr<CTarnUtil> OpenKeyboardDevice() {
     const auto transport = ActiveHidTransport();
     const auto [path, type] = FindKeyboard(*transport);
     if (type == 0) return nullptr;
-    return std::make_unique<CTarnUtil>(transport->Open(path));
+    auto opened = transport->Open(path);
+    return std::make_unique<CTarnUtil>(std::move(opened.connection), std::move(opened.result));
 }
 
 bool DetectDevice() { return DetectDeviceType() != 0; }

@@ -7,17 +7,31 @@
 
 namespace tarn {
 
-bool CTarn::Send(const Report& report) {
-    return device && device->WriteReport(report.data(), static_cast<int>(report.size()));
+namespace {
+
+DeviceResult TooManyReports() {
+    return Failure(DeviceStatus::ProtocolError, "more reports than any configuration holds");
 }
 
-bool CTarn::Receive(Payload& payload) {
+DeviceResult UnrelatedReports() {
+    return Failure(DeviceStatus::ProtocolError, "a run of reports that are no part of the answer");
+}
+
+}  // namespace
+
+DeviceResult CTarn::Send(const Report& report) {
+    if (!device) return Failure(DeviceStatus::NotOpen);
+    return device->WriteReport(report.data(), static_cast<int>(report.size()));
+}
+
+DeviceResult CTarn::Receive(Payload& payload) {
+    if (!device) return Failure(DeviceStatus::NotOpen);
     int length = static_cast<int>(payload.size());
-    return device && device->ReadReport(payload.data(), length, kReadTimeoutMs);
+    return device->ReadReport(payload.data(), length, kReadTimeoutMs);
 }
 
-bool CTarn::WriteKeyDefinitions(WindowHandle window) {
-    if (!Send(MakeRequest(kCmdKeyWriteBegin))) return false;
+DeviceResult CTarn::WriteKeyDefinitions(WindowHandle window) {
+    if (auto sent = Send(MakeRequest(kCmdKeyWriteBegin)); !sent) return sent;
 
     for (int s = 0; s < kSlotCount; ++s) {
         const int layer = s / kKeyCount + 1;
@@ -29,13 +43,13 @@ bool CTarn::WriteKeyDefinitions(WindowHandle window) {
             try {
                 encoded.assign(static_cast<std::size_t>(size), 0);
             } catch (const std::bad_alloc&) {
-                return false;
+                return Failure(DeviceStatus::OutOfMemory, "encoding the key definitions");
             }
             def->Encode(encoded.data(), kChunkSize, size);
             for (int offset = 0; offset + kChunkSize <= size; offset += kChunkSize) {
                 Report report{};
                 std::memcpy(PayloadOf(report), encoded.data() + offset, kChunkSize);
-                if (!Send(report)) return false;
+                if (auto sent = Send(report); !sent) return sent;
             }
         } else {
             Report report{};
@@ -43,7 +57,7 @@ bool CTarn::WriteKeyDefinitions(WindowHandle window) {
             empty[key_record::kMarker] = kCmdKeyRecord;
             empty[key_record::kLayer] = static_cast<std::uint8_t>(layer);
             empty[key_record::kKey] = static_cast<std::uint8_t>(key);
-            if (!Send(report)) return false;
+            if (auto sent = Send(report); !sent) return sent;
         }
         PostWindowMessage(window, kMsgProgressStep, static_cast<std::uintptr_t>(s), 0);
     }
@@ -53,17 +67,18 @@ bool CTarn::WriteKeyDefinitions(WindowHandle window) {
     return Send(end);
 }
 
-bool CTarn::ReadKeyDefinitions(WindowHandle window) {
-    if (!Send(MakeRequest(kCmdKeyReadRequest))) return false;
+DeviceResult CTarn::ReadKeyDefinitions(WindowHandle window) {
+    if (auto sent = Send(MakeRequest(kCmdKeyReadRequest)); !sent) return sent;
 
     long received = 0;
     int ignored = 0;
     Payload d{};
     while (true) {
-        if (++received > kMaxKeyReadReports || !Receive(d)) return false;
-        if (d[kKeyReadEndAt] == kCmdKeyEnd) return true;
+        if (++received > kMaxKeyReadReports) return TooManyReports();
+        if (auto read = Receive(d); !read) return read;
+        if (d[kKeyReadEndAt] == kCmdKeyEnd) return {};
         if (d[key_record::kMarker] != kCmdKeyRecord) {
-            if (++ignored > kMaxIgnoredReports) return false;
+            if (++ignored > kMaxIgnoredReports) return UnrelatedReports();
             continue;
         }
         ignored = 0;
@@ -76,7 +91,8 @@ bool CTarn::ReadKeyDefinitions(WindowHandle window) {
 
         std::vector<std::uint8_t> record(d.begin(), d.end());
         for (int j = 1; j < chunks; ++j) {
-            if (++received > kMaxKeyReadReports || !Receive(d)) return false;
+            if (++received > kMaxKeyReadReports) return TooManyReports();
+            if (auto read = Receive(d); !read) return read;
             record.insert(record.end(), d.begin(), d.end());
         }
 
@@ -100,17 +116,17 @@ bool CTarn::ReadKeyDefinitions(WindowHandle window) {
     }
 }
 
-bool CTarn::WriteLightArea(const int* values) {
+DeviceResult CTarn::WriteLightArea(const int* values) {
     for (int i = 0; i < kLightAreaSize; ++i) lightArea[i] = static_cast<std::uint8_t>(values[i] & 0xFF);
 
-    if (!Send(MakeRequest(kCmdLightWriteBegin))) return false;
+    if (auto sent = Send(MakeRequest(kCmdLightWriteBegin)); !sent) return sent;
     for (int pos = 0; pos < kLightAreaSize;) {
         const int n = std::min(kLightAreaSize - pos, kTableChunkMax);
         Report report = MakeRequest(kCmdLightChunk);
         std::uint8_t* chunk = PayloadOf(report);
         chunk[table_chunk::kCount] = static_cast<std::uint8_t>(n);
         std::copy_n(lightArea.begin() + pos, n, chunk + table_chunk::kData);
-        if (!Send(report)) return false;
+        if (auto sent = Send(report); !sent) return sent;
         pos += n;
     }
     Report end{};
@@ -119,15 +135,15 @@ bool CTarn::WriteLightArea(const int* values) {
 }
 
 template <typename StoreByte>
-bool CTarn::ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store) {
+DeviceResult CTarn::ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store) {
     int offset = 0;
     Payload d{};
     int ignored = 0;
     for (long received = 1; received <= kMaxTableReadReports; ++received) {
-        if (!Receive(d)) return false;
-        if (d[table_chunk::kMarker] == kCmdLightEnd) return true;
+        if (auto read = Receive(d); !read) return read;
+        if (d[table_chunk::kMarker] == kCmdLightEnd) return {};
         if (d[table_chunk::kMarker] != chunkMarker) {
-            if (++ignored > kMaxIgnoredReports) return false;
+            if (++ignored > kMaxIgnoredReports) return UnrelatedReports();
             continue;
         }
         ignored = 0;
@@ -135,17 +151,17 @@ bool CTarn::ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store) {
         const int n = std::min<int>(d[table_chunk::kCount], kTableChunkMax);
         for (int i = 0; i < n && offset < capacity; ++i) store(offset++, d[table_chunk::kData + i]);
     }
-    return false;
+    return TooManyReports();
 }
 
-bool CTarn::ReadLightArea() {
-    if (!Send(MakeRequest(kCmdLightReadRequest))) return false;
+DeviceResult CTarn::ReadLightArea() {
+    if (auto sent = Send(MakeRequest(kCmdLightReadRequest)); !sent) return sent;
     return ReadTable(kCmdLightChunk, kLightAreaSize,
                      [this](int offset, std::uint8_t byte) { lightArea[offset] = byte; });
 }
 
-bool CTarn::ReadPressCounters() {
-    if (!Send(MakeRequest(kCmdCounterRequest))) return false;
+DeviceResult CTarn::ReadPressCounters() {
+    if (auto sent = Send(MakeRequest(kCmdCounterRequest)); !sent) return sent;
     // Counters arrive as raw little-endian bytes, key 1 first; a chunk may end inside one.
     return ReadTable(kCmdCounterRequest, kCounterBytes, [this](int offset, std::uint8_t byte) {
         const int shift = 8 * (offset % 4);

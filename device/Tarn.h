@@ -8,6 +8,7 @@
 #include "KeyDefine.h"
 #include "KeyboardUtil.h"
 #include "WireFormat.h"
+#include "tarn/DeviceResult.h"
 #include "tarn/MessagePost.h"
 
 namespace tarn {
@@ -37,13 +38,13 @@ public:
     std::u16string GetVendorId() const override { return u"0483"; }
 
     // Sends all 252 slots, posting a progress step to `window` after each.
-    bool WriteKeyDefinitions(WindowHandle window);
+    DeviceResult WriteKeyDefinitions(WindowHandle window);
     // Replaces slots with the records the keyboard sends; slots it does not send keep theirs.
-    bool ReadKeyDefinitions(WindowHandle window);
-    // Stores the low bytes of values[0..251] and sends them. False when a report write failed.
-    bool WriteLightArea(const int* values);
-    bool ReadLightArea();
-    bool ReadPressCounters();
+    DeviceResult ReadKeyDefinitions(WindowHandle window);
+    // Stores the low bytes of values[0..251] and sends them; fails when a report write failed.
+    DeviceResult WriteLightArea(const int* values);
+    DeviceResult ReadLightArea();
+    DeviceResult ReadPressCounters();
 
     CTarnUtil* device;  // not owned
     std::array<std::unique_ptr<CKeyDefine>, kSlotCount> slots;
@@ -51,11 +52,11 @@ public:
     std::array<std::int32_t, kKeyCount> pressCounters{};
 
 private:
-    bool Send(const Report& report);
-    bool Receive(Payload& payload);
+    DeviceResult Send(const Report& report);
+    DeviceResult Receive(Payload& payload);
     // Reads the chunked 0xE0/0xE3 answers into `target` until the 0xE6 marker.
     template <typename StoreByte>
-    bool ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store);
+    DeviceResult ReadTable(std::uint8_t chunkMarker, int capacity, StoreByte store);
 };
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 #include "tarn/TarnHWI.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Firmware.h"
 #include "KeyDefine.h"
@@ -131,12 +132,9 @@ CTarnHWI::CTarnHWI() = default;
 CTarnHWI::~CTarnHWI() { __closeDev(); }
 
 bool CTarnHWI::__createDev() {
-    if (device) return true;
-    auto opened = OpenKeyboardDevice();
-    if (!opened) return false;
-    device = std::move(opened);
-    keyboard = std::make_unique<CTarn>(device.get());
-    return true;
+    // Whether a keyboard object now exists; Open() tells whether it can be used.
+    static_cast<void>(Open());
+    return IsOpen();
 }
 
 bool CTarnHWI::__closeDev() {
@@ -148,25 +146,19 @@ bool CTarnHWI::__closeDev() {
 bool CTarnHWI::IsOpen() const { return device != nullptr; }
 
 char16_t* CTarnHWI::getHardwareVersion() {
-    ReadKeyboardVersion(version);
+    // The buffer is returned either way; a failed query leaves what it held.
+    static_cast<void>(QueryVersion(version));
     return version;
 }
 
-bool CTarnHWI::ReadKeyboardVersion(char16_t* text) {
-    return device && text && device->ReadVersion(text);
-}
+bool CTarnHWI::ReadKeyboardVersion(char16_t* text) { return QueryVersion(text).ok(); }
 
 bool CTarnHWI::DetectDevice() { return tarn::DetectDevice(); }
 
 int CTarnHWI::DetectDeviceType() { return tarn::DetectDeviceType(); }
 
 bool CTarnHWI::setKeyConfiguration(int layer, int key, const int* a, int length) {
-    const int slot = FacadeSlot(layer, key);
-    if (!keyboard || slot < 0) return false;
-    auto def = DefinitionFromArray(layer, key, ArrayReader(a, length));
-    if (!def) return false;
-    keyboard->slots[slot] = std::move(def);
-    return true;
+    return SetKey(layer, key, a, length).ok();
 }
 
 bool CTarnHWI::getKeyConfiguration(int layer, int key, int* a, int capacity) {
@@ -183,17 +175,11 @@ bool CTarnHWI::prepare() {
     return true;
 }
 
-bool CTarnHWI::writeKeyConfigurationToDev(WindowHandle window) {
-    return keyboard && keyboard->WriteKeyDefinitions(window);
-}
+bool CTarnHWI::writeKeyConfigurationToDev(WindowHandle window) { return WriteKeys(window).ok(); }
 
-bool CTarnHWI::readKeyDefinationFromDev(WindowHandle window) {
-    return keyboard && keyboard->ReadKeyDefinitions(window);
-}
+bool CTarnHWI::readKeyDefinationFromDev(WindowHandle window) { return ReadKeys(window).ok(); }
 
-bool CTarnHWI::setKeyboardLightArea(const int* values) {
-    return keyboard && values && keyboard->WriteLightArea(values);
-}
+bool CTarnHWI::setKeyboardLightArea(const int* values) { return WriteLights(values).ok(); }
 
 bool CTarnHWI::getKeyboardLightArea(int* values) {
     if (!keyboard || !values) return false;
@@ -201,17 +187,82 @@ bool CTarnHWI::getKeyboardLightArea(int* values) {
     return true;
 }
 
-bool CTarnHWI::readKeyLightFromDev() { return keyboard && keyboard->ReadLightArea(); }
+bool CTarnHWI::readKeyLightFromDev() { return ReadLights().ok(); }
 
-bool CTarnHWI::getPressCounterFromDev(int* counters) {
-    if (!keyboard || !counters) return false;
-    const bool ok = keyboard->ReadPressCounters();
-    std::copy(keyboard->pressCounters.begin(), keyboard->pressCounters.end(), counters);
-    return ok;
-}
+bool CTarnHWI::getPressCounterFromDev(int* counters) { return ReadCounters(counters).ok(); }
 
 bool CTarnHWI::WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window) {
-    return device && DownloadFirmware(text, length, window, *device);
+    return WriteFirmware(text, length, window).ok();
+}
+
+DeviceResult CTarnHWI::Open() {
+    if (!device) {
+        auto opened = OpenKeyboardDevice();
+        if (!opened) return Failure(DeviceStatus::NoKeyboard);
+        device = std::move(opened);
+        keyboard = std::make_unique<CTarn>(device.get());
+    }
+    return device->OpenResult();
+}
+
+DeviceResult CTarnHWI::QueryVersion(char16_t* text) {
+    if (!device) return Failure(DeviceStatus::NotOpen);
+    if (!text) return Failure(DeviceStatus::BadArgument, "no buffer for the version");
+    return device->ReadVersion(text);
+}
+
+DeviceResult CTarnHWI::SetKey(int layer, int key, const int* a, int length) {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    const int slot = FacadeSlot(layer, key);
+    if (slot < 0) {
+        return Failure(DeviceStatus::BadArgument,
+                       "no key " + std::to_string(key) + " on layer " + std::to_string(layer));
+    }
+    const ArrayReader reader(a, length);
+    auto def = DefinitionFromArray(layer, key, reader);
+    if (!def) {
+        const int kind = reader.At(ka::kKind);
+        return Failure(DeviceStatus::BadArgument,
+                       kind == static_cast<int>(KeyArrayKind::Macro)
+                           ? "macro play mode " + std::to_string(reader.At(ka::kMacroPlayMode))
+                           : "array kind " + std::to_string(kind));
+    }
+    keyboard->slots[slot] = std::move(def);
+    return {};
+}
+
+DeviceResult CTarnHWI::WriteKeys(WindowHandle window) {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    return keyboard->WriteKeyDefinitions(window);
+}
+
+DeviceResult CTarnHWI::ReadKeys(WindowHandle window) {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    return keyboard->ReadKeyDefinitions(window);
+}
+
+DeviceResult CTarnHWI::WriteLights(const int* values) {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    if (!values) return Failure(DeviceStatus::BadArgument, "no light values");
+    return keyboard->WriteLightArea(values);
+}
+
+DeviceResult CTarnHWI::ReadLights() {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    return keyboard->ReadLightArea();
+}
+
+DeviceResult CTarnHWI::ReadCounters(int* counters) {
+    if (!keyboard) return Failure(DeviceStatus::NotOpen);
+    if (!counters) return Failure(DeviceStatus::BadArgument, "no room for the counters");
+    DeviceResult read = keyboard->ReadPressCounters();
+    std::copy(keyboard->pressCounters.begin(), keyboard->pressCounters.end(), counters);
+    return read;
+}
+
+DeviceResult CTarnHWI::WriteFirmware(const char* text, int length, WindowHandle window) {
+    if (!device) return Failure(DeviceStatus::NotOpen);
+    return DownloadFirmware(text, length, window, *device);
 }
 
 }  // namespace tarn

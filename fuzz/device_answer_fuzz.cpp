@@ -24,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config->BuildKeyNameTables();
     config->ResetToDefaults();
     if (!config->hwi.__createDev()) return 0;
-    config->ReadKeysFromDevice(nullptr);
-    config->ReadLightsFromDevice();
-    config->ReadCountersFromDevice();
+    // Failing is fine; only what is left behind matters.
+    static_cast<void>(config->ReadKeysFromDevice(nullptr));
+    static_cast<void>(config->ReadLightsFromDevice());
+    static_cast<void>(config->ReadCountersFromDevice());
     char16_t version[64] = {};
     config->hwi.ReadKeyboardVersion(version);
     // Whatever came in must go out again as well-formed records.
-    config->WriteKeysToDevice(nullptr);
+    static_cast<void>(config->WriteKeysToDevice(nullptr));
     return 0;
 }

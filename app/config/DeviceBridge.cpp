@@ -172,20 +172,25 @@ std::ptrdiff_t UsedLength(const std::vector<int>& a) {
 
 }  // namespace
 
-bool CKeyboardConfig::WriteKeysToDevice(tarn::WindowHandle window) {
+tarn::DeviceResult CKeyboardConfig::WriteKeysToDevice(tarn::WindowHandle window) {
     std::vector<int> a(kArraySize, 0);
-    bool ok = hwi.prepare();
+    // A key the library refuses fails the operation, but the others still go out.
+    tarn::DeviceResult refused;
+    if (!hwi.prepare()) refused = tarn::Failure(tarn::DeviceStatus::NotOpen);
     for (int layer = 0; layer < kLayerCount; ++layer) {
         for (int key = 1; key <= kKeyCount; ++key) {
             const int length = EntryToArray(*this, EntryOf(key, layer), a);
-            if (length > 0) ok = hwi.setKeyConfiguration(layer, key, a.data(), length) && ok;
+            if (length == 0) continue;
+            if (auto set = hwi.SetKey(layer, key, a.data(), length); !set && refused)
+                refused = std::move(set);
         }
     }
-    return hwi.writeKeyConfigurationToDev(window) && ok;
+    tarn::DeviceResult written = hwi.WriteKeys(window);
+    return written ? refused : written;
 }
 
-bool CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
-    const bool ok = hwi.readKeyDefinationFromDev(window);
+tarn::DeviceResult CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
+    tarn::DeviceResult read = hwi.ReadKeys(window);
     std::vector<int> a(kArraySize, 0);
     for (int layer = 0; layer < kLayerCount; ++layer) {
         for (int key = 1; key <= kKeyCount; ++key) {
@@ -195,27 +200,27 @@ bool CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
             std::fill(a.begin(), a.begin() + UsedLength(a), 0);
         }
     }
-    return ok;
+    return read;
 }
 
-bool CKeyboardConfig::WriteLightsToDevice() {
+tarn::DeviceResult CKeyboardConfig::WriteLightsToDevice() {
     int a[tarn::kLightAreaSize];
     std::copy_n(light.begin() + kFirstKeyEntry, tarn::kLightAreaSize, a);
-    return hwi.setKeyboardLightArea(a);
+    return hwi.WriteLights(a);
 }
 
-bool CKeyboardConfig::ReadLightsFromDevice() {
-    const bool ok = hwi.readKeyLightFromDev();
+tarn::DeviceResult CKeyboardConfig::ReadLightsFromDevice() {
+    tarn::DeviceResult read = hwi.ReadLights();
     int a[tarn::kLightAreaSize];
-    if (!hwi.getKeyboardLightArea(a)) return false;
+    if (!hwi.getKeyboardLightArea(a)) return tarn::Failure(tarn::DeviceStatus::NotOpen);
     std::copy_n(a, tarn::kLightAreaSize, light.begin() + kFirstKeyEntry);
-    return ok;
+    return read;
 }
 
-bool CKeyboardConfig::ReadCountersFromDevice() {
+tarn::DeviceResult CKeyboardConfig::ReadCountersFromDevice() {
     int a[kKeyCount];
     std::copy(pressCount.begin() + 1, pressCount.end(), a);
-    const bool ok = hwi.getPressCounterFromDev(a);
+    tarn::DeviceResult read = hwi.ReadCounters(a);
     for (int k = 1; k <= kKeyCount; ++k) pressCount[k] = a[k - 1];
 
     // Ties go to the lower key; only keys pressed at least once count as least pressed.
@@ -228,7 +233,7 @@ bool CKeyboardConfig::ReadCountersFromDevice() {
     }
     mostPressedKey = pressCount[most] > 0 ? most : -1;
     leastPressedKey = pressCount[least] > 0 ? least : -1;
-    return ok;
+    return read;
 }
 
 }  // namespace jq5m

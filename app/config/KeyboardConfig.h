@@ -46,13 +46,14 @@ public:
     // The profile root element, named after the model.
     std::u16string ProfileRootName() const;
 
-    // Device exchanges; each returns whether the library's device calls succeeded. What they
-    // put into the model after a failed read is whatever the library's table then holds.
-    bool WriteKeysToDevice(tarn::WindowHandle window);
-    bool WriteLightsToDevice();
-    bool ReadCountersFromDevice();
-    bool ReadKeysFromDevice(tarn::WindowHandle window);
-    bool ReadLightsFromDevice();
+    // Device exchanges; each is ok when the library's device calls succeeded and otherwise
+    // says why. What they put into the model after a failed read is whatever the library's
+    // table then holds.
+    tarn::DeviceResult WriteKeysToDevice(tarn::WindowHandle window);
+    tarn::DeviceResult WriteLightsToDevice();
+    tarn::DeviceResult ReadCountersFromDevice();
+    tarn::DeviceResult ReadKeysFromDevice(tarn::WindowHandle window);
+    tarn::DeviceResult ReadLightsFromDevice();
 
     // Writes beside `path` and renames over it only when everything was written.
     bool SaveProfile(const std::filesystem::path& path) const;

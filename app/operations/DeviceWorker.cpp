@@ -18,7 +18,7 @@ namespace jq5m {
 
 namespace {
 
-using DeviceStep = bool (*)(CKeyboardConfig&, tarn::WindowHandle);
+using DeviceStep = tarn::DeviceResult (*)(CKeyboardConfig&, tarn::WindowHandle);
 
 // What one operation's worker does: a device step, optionally the single progress step, a
 // pause, optionally a second device step, then the end message.
@@ -105,11 +105,14 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
         workers.turnChanged.wait(lock, [&] { return workers.serving == ticket; });
     }
 
-    bool ok = plan.first(config, window);
+    tarn::DeviceResult result = plan.first(config, window);
     if (plan.postsSingleStep)
         tarn::PostWindowMessage(window, tarn::kMsgProgressStep, kSingleStepProgress, 0);
     std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead : waits.afterOperation);
-    if (plan.then != nullptr) ok = plan.then(config, window) && ok;
+    if (plan.then != nullptr) {
+        tarn::DeviceResult then = plan.then(config, window);
+        if (result) result = std::move(then);
+    }
 
     // The turn passes on before the end message goes out: once a window hears the operation
     // ended, no worker touches the model any more.
@@ -119,7 +122,8 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
     }
     workers.turnChanged.notify_all();
     tarn::PostWindowMessage(window, tarn::kMsgOperationDone,
-                            ok ? kOperationSucceeded : kOperationFailed, 0);
+                            result ? kOperationSucceeded : kOperationFailed,
+                            static_cast<std::intptr_t>(result.status));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ void SetStandardWorkerWaits(WorkerWaits waits);
 inline constexpr int kSingleStepProgress = 150;
 
 // The end message's wParam: 0 when every device call of the operation succeeded, 1 when one
-// failed, so the caller can report a failure instead of "OK!!".
+// failed, so the caller can report a failure instead of "OK!!". Its lParam is the
+// tarn::DeviceStatus of the first call that failed (Ok, 0, when none did), so the caller can
+// say why.
 inline constexpr unsigned kOperationSucceeded = 0;
 inline constexpr unsigned kOperationFailed = 1;
 

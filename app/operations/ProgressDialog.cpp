@@ -63,6 +63,7 @@ void CTarnDialogProgress::showEvent(QShowEvent* event) {
 void CTarnDialogProgress::Open() {
     progress = 1;
     succeeded = false;
+    outcome = tarn::DeviceStatus::Ok;
     registration = std::make_unique<WindowRegistration>(this);
     model.operationWindow = registration->Handle();
     if (!StartDeviceOperation(operation, model, workerWaits)) {
@@ -97,6 +98,7 @@ bool CTarnDialogProgress::event(QEvent* event) {
         Step(static_cast<int>(std::min<std::uintptr_t>(posted->wParam, 0xFFFF)));
     } else {
         succeeded = posted->wParam == kOperationSucceeded;
+        outcome = static_cast<tarn::DeviceStatus>(posted->lParam);
         done(kProgressFinished);
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "operations/DeviceWorker.h"
 #include "skin/SkinnedDialog.h"
+#include "tarn/DeviceResult.h"
 
 namespace jq5m {
 
@@ -26,6 +27,8 @@ class CTarnDialogProgress : public SkinnedDialog {
 
     // Whether the worker reported the end of an operation whose device calls all succeeded.
     bool Succeeded() const { return succeeded; }
+    // Why it did not: the status of the first device call that failed, Ok when none did.
+    tarn::DeviceStatus Outcome() const { return outcome; }
 
     // Design pixels of the bar at the current progress.
     int BarWidth() const;
@@ -54,6 +57,7 @@ class CTarnDialogProgress : public SkinnedDialog {
     std::unique_ptr<WindowRegistration> registration;
     bool opened = false;
     bool succeeded = false;
+    tarn::DeviceStatus outcome = tarn::DeviceStatus::Ok;
 };
 
 }  // namespace jq5m

@@ -37,15 +37,21 @@ std::shared_ptr<KeyboardEmulator> EmulatedBus::KeyboardAt(const std::string& pat
 // Named, not file-local, because the keyboard lets only this class reach its HID side.
 class EmulatedConnection final : public HidConnection {
 public:
-    explicit EmulatedConnection(std::shared_ptr<KeyboardEmulator> keyboard) : keyboard_(std::move(keyboard)) {}
-    bool Write(const std::uint8_t* report, std::size_t length) override {
-        return keyboard_ && keyboard_->HostWrite(report, length);
+    explicit EmulatedConnection(std::shared_ptr<KeyboardEmulator> keyboard)
+        : keyboard_(std::move(keyboard)) {}
+    DeviceResult Write(const std::uint8_t* report, std::size_t length) override {
+        return keyboard_ ? keyboard_->HostWrite(report, length) : Silent();
     }
-    bool Read(tarn::Report& report, int timeoutMs) override {
-        return keyboard_ && keyboard_->HostRead(report, timeoutMs);
+    DeviceResult Read(tarn::Report& report, int timeoutMs) override {
+        return keyboard_ ? keyboard_->HostRead(report, timeoutMs) : Silent();
     }
 
 private:
+    // A decoy interface: no keyboard behind it.
+    static DeviceResult Silent() {
+        return Failure(DeviceStatus::IoError, "the interface does not answer");
+    }
+
     std::shared_ptr<KeyboardEmulator> keyboard_;
 };
 
@@ -55,8 +61,8 @@ class EmulatedTransport final : public HidTransport {
 public:
     explicit EmulatedTransport(std::shared_ptr<EmulatedBus> bus) : bus_(std::move(bus)) {}
     std::vector<std::string> EnumerateInterfaces() override { return bus_->Paths(); }
-    std::unique_ptr<HidConnection> Open(const std::string& path) override {
-        return std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path));
+    OpenedInterface Open(const std::string& path) override {
+        return {std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path)), {}};
     }
 
 private:

@@ -12,6 +12,10 @@ namespace {
 
 constexpr const char* kModelNames[] = {"JQ5M(NOVA)Ble", "JQ5M(S)Ble", "JQ5M(S)"};
 
+DeviceResult Unplugged() {
+    return Failure(DeviceStatus::Disconnected, "the keyboard is unplugged");
+}
+
 Payload PayloadCopy(const Report& report) {
     Payload payload{};
     std::copy_n(PayloadOf(report), kPayloadSize, payload.begin());
@@ -186,27 +190,30 @@ void KeyboardEmulator::Sleep() const {
     if (latency.count() > 0) std::this_thread::sleep_for(latency);
 }
 
-bool KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
+DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
     Sleep();
     std::lock_guard lock(mutex_);
-    if (!plugged_ || !bytes || length == 0) return false;
-    if (writesUntilFailure_ == 0) return false;
+    if (!plugged_) return Unplugged();
+    if (!bytes || length == 0) return Failure(DeviceStatus::BadArgument, "empty report");
+    if (writesUntilFailure_ == 0)
+        return Failure(DeviceStatus::IoError, "write failed (emulator switch)");
     if (writesUntilFailure_ > 0) --writesUntilFailure_;
 
     Report report{};
     std::copy_n(bytes, std::min(length, report.size()), report.begin());
     if (logging_) log_.push_back({true, report});
     HandleCommand(report);
-    return true;
+    return {};
 }
 
-bool KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
+DeviceResult KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
     Sleep();
     std::chrono::milliseconds wait{0};
     {
         std::lock_guard lock(mutex_);
-        if (!plugged_) return false;
-        if (readsUntilFailure_ == 0) return false;
+        if (!plugged_) return Unplugged();
+        if (readsUntilFailure_ == 0)
+            return Failure(DeviceStatus::IoError, "read failed (emulator switch)");
         if (readsUntilFailure_ > 0) --readsUntilFailure_;
         if (readsUntilTimeout_ != 0) {
             if (readsUntilTimeout_ > 0) --readsUntilTimeout_;
@@ -221,17 +228,18 @@ bool KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
                 have = true;
             }
             // With nothing to say, a keyboard lets the read run into its time-out; a software
-            // keyboard knows nothing more is coming and fails the read at once.
-            if (!have) return false;
+            // keyboard knows nothing more is coming and times the read out at once.
+            if (!have) return Failure(DeviceStatus::TimedOut, "the keyboard has nothing to send");
             report[0] = 0;
             std::copy(payload.begin(), payload.end(), PayloadOf(report));
             if (logging_) log_.push_back({false, report});
-            return true;
+            return {};
         }
         wait = std::min(timeoutWait_, std::chrono::milliseconds(std::max(timeoutMs, 0)));
     }
     std::this_thread::sleep_for(wait);
-    return false;
+    return Failure(DeviceStatus::TimedOut,
+                   "no report within " + std::to_string(wait.count()) + " ms");
 }
 
 void KeyboardEmulator::HandleCommand(const Report& report) {

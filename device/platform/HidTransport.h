@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/DeviceResult.h"
 #include "tarn/Report.h"
 
 namespace tarn {
@@ -14,14 +15,21 @@ namespace tarn {
 // that has not answered within a few seconds is not going to, and the user is waiting.
 constexpr int kReadTimeoutMs = 3000;
 
-// One open HID interface.
+// One open HID interface. Failures say whether the keyboard went away, did not answer in time
+// or was refused by the system.
 class HidConnection {
 public:
     virtual ~HidConnection() = default;
-    virtual bool Write(const std::uint8_t* report, std::size_t length) = 0;
-    // Receives one input report into `report` (report id in byte 0). False on failure or when
-    // nothing arrived within `timeoutMs`.
-    virtual bool Read(Report& report, int timeoutMs) = 0;
+    virtual DeviceResult Write(const std::uint8_t* report, std::size_t length) = 0;
+    // Receives one input report into `report` (report id in byte 0). TimedOut when nothing
+    // arrived within `timeoutMs`.
+    virtual DeviceResult Read(Report& report, int timeoutMs) = 0;
+};
+
+// An interface opened, or why it could not be.
+struct OpenedInterface {
+    std::unique_ptr<HidConnection> connection;  // null when the open failed
+    DeviceResult result;
 };
 
 // Enumerates and opens HID interfaces: hidapi for real keyboards, or the emulated bus.
@@ -30,8 +38,7 @@ public:
     virtual ~HidTransport() = default;
     // Path texts of the present interfaces, in enumeration order.
     virtual std::vector<std::string> EnumerateInterfaces() = 0;
-    // Null when the interface cannot be opened.
-    virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+    virtual OpenedInterface Open(const std::string& path) = 0;
 };
 
 // The transport every discovery and open goes through; real devices unless an emulated bus

@@ -1,8 +1,9 @@
 #include <hidapi.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <mutex>
+#include <cerrno>
+#include <system_error>
 
 #include "platform/HidTransport.h"
 
@@ -22,32 +23,61 @@ std::string NativePathOf(const std::string& path) {
     return hash == std::string::npos ? path : path.substr(hash + 1);
 }
 
+// hidapi's own words; they are ASCII in practice, anything else becomes '?'.
+std::string HidapiError(hid_device* device) {
+    std::string text;
+    if (const wchar_t* message = hid_error(device)) {
+        for (; *message; ++message)
+            text.push_back(*message >= 0 && *message < 0x80 ? static_cast<char>(*message) : '?');
+    }
+    return text;
+}
+
+// Why a call on the node at `nativePath` failed. hidapi keeps no errno, so the node is asked
+// again: it vanishes with an unplugged keyboard, and its mode tells a refused user.
+DeviceResult NodeFailure(const std::string& nativePath, std::string hidapiText) {
+    if (::access(nativePath.c_str(), R_OK | W_OK) != 0) {
+        const int error = errno;
+        const std::string reason = std::error_code(error, std::generic_category()).message();
+        if (error == ENOENT || error == ENODEV || error == ENXIO)
+            return Failure(DeviceStatus::Disconnected, nativePath + ": " + reason);
+        if (error == EACCES || error == EPERM)
+            return Failure(DeviceStatus::PermissionDenied, nativePath + ": " + reason);
+    }
+    return Failure(DeviceStatus::IoError, std::move(hidapiText));
+}
+
 class HidapiConnection final : public HidConnection {
 public:
-    explicit HidapiConnection(hid_device* device) : device_(device) {}
+    HidapiConnection(hid_device* device, std::string nativePath)
+        : device_(device), nativePath_(std::move(nativePath)) {}
     ~HidapiConnection() override {
         if (device_) hid_close(device_);
     }
     HidapiConnection(const HidapiConnection&) = delete;
     HidapiConnection& operator=(const HidapiConnection&) = delete;
 
-    bool Write(const std::uint8_t* report, std::size_t length) override {
-        if (!device_) return false;
-        return hid_write(device_, report, length) >= 0;
+    DeviceResult Write(const std::uint8_t* report, std::size_t length) override {
+        if (hid_write(device_, report, length) >= 0) return {};
+        return NodeFailure(nativePath_, HidapiError(device_));
     }
 
-    bool Read(Report& report, int timeoutMs) override {
-        if (!device_) return false;
+    DeviceResult Read(Report& report, int timeoutMs) override {
         report.fill(0);
         // The keyboard does not number its reports, so hidraw delivers the payload without
         // the report id byte; put it back so every transport hands out the same frame.
-        const int n = hid_read_timeout(device_, report.data() + 1, kPayloadSize,
-                                       std::clamp(timeoutMs, 0, kReadTimeoutMs));
-        return n > 0;
+        const int wait = std::clamp(timeoutMs, 0, kReadTimeoutMs);
+        const int n = hid_read_timeout(device_, report.data() + 1, kPayloadSize, wait);
+        if (n > 0) return {};
+        if (n == 0)
+            return Failure(DeviceStatus::TimedOut,
+                           "no report within " + std::to_string(wait) + " ms");
+        return NodeFailure(nativePath_, HidapiError(device_));
     }
 
 private:
     hid_device* device_;
+    std::string nativePath_;
 };
 
 class HidapiTransport final : public HidTransport {
@@ -65,11 +95,13 @@ public:
         return paths;
     }
 
-    std::unique_ptr<HidConnection> Open(const std::string& path) override {
-        if (!EnsureHidapi()) return nullptr;
-        hid_device* device = hid_open_path(NativePathOf(path).c_str());
-        if (!device) return nullptr;
-        return std::make_unique<HidapiConnection>(device);
+    OpenedInterface Open(const std::string& path) override {
+        if (!EnsureHidapi())
+            return {nullptr, Failure(DeviceStatus::IoError, "hidapi did not start")};
+        const std::string native = NativePathOf(path);
+        hid_device* device = hid_open_path(native.c_str());
+        if (!device) return {nullptr, NodeFailure(native, HidapiError(nullptr))};
+        return {std::make_unique<HidapiConnection>(device, native), {}};
     }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ConfigTestSupport.h"
@@ -206,6 +207,26 @@ TEST_F(DeviceBridge, DeviceFailuresAreReported) {
     EXPECT_EQ(config->pressCount[1], 0);
     EXPECT_EQ(config->mostPressedKey, -1);
     EXPECT_EQ(config->leastPressedKey, -1);
+}
+
+TEST_F(DeviceBridge, FailuresKeepTheirReasons) {
+    keyboard->Unplug();
+    EXPECT_EQ(config->WriteKeysToDevice(nullptr).status, tarn::DeviceStatus::Disconnected);
+    EXPECT_EQ(config->WriteLightsToDevice().status, tarn::DeviceStatus::Disconnected);
+    EXPECT_EQ(config->ReadKeysFromDevice(nullptr).status, tarn::DeviceStatus::Disconnected);
+    EXPECT_EQ(config->ReadLightsFromDevice().status, tarn::DeviceStatus::Disconnected);
+    EXPECT_EQ(config->ReadCountersFromDevice().status, tarn::DeviceStatus::Disconnected);
+}
+
+TEST_F(DeviceBridge, AKeyTheLibraryRefusesFailsTheWriteButTheOthersGoOut) {
+    Set(2, 0, KeyMode::Single, 4);
+    Set(3, 0, KeyMode::Macro, 0, Macro({u"A Down", u"A UP"}, true, 50, 3, 1));  // no play mode 3
+    const auto written = config->WriteKeysToDevice(nullptr);
+    EXPECT_EQ(written.status, tarn::DeviceStatus::BadArgument);
+    EXPECT_NE(written.detail.find("play mode 3"), std::string::npos) << written.detail;
+    EXPECT_EQ(keyboard->CompletedKeyWrites(), 1);
+    EXPECT_EQ(Stored(2, 0), (std::vector<int>{0, 1, 4}));
+    EXPECT_EQ(Stored(3, 0), (std::vector<int>{})) << "the refused key goes out empty";
 }
 
 }  // namespace

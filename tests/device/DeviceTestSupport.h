@@ -21,6 +21,13 @@
 #include "tarn/KeyboardEmulator.h"
 #include "tarn/MessagePost.h"
 
+namespace tarn {
+// Failure messages name the status.
+inline void PrintTo(DeviceStatus status, std::ostream* out) {
+    *out << DeviceResult{status, {}, 0}.description();
+}
+}  // namespace tarn
+
 namespace devtest {
 
 using tarn::Payload;

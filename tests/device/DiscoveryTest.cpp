@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DeviceTestSupport.h"
+#include "tarn/TarnHWI.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool VersionThroughDiscovery() {
     const auto device = tarn::OpenKeyboardDevice();
     if (!device) return false;
     char16_t text[62];
-    return device->ReadVersion(text);
+    return device->ReadVersion(text).ok();
 }
 
 TEST_F(DiscoveryTest, MatchingRuleOnInterfacePaths) {
@@ -162,15 +163,15 @@ TEST_F(DiscoveryTest, UnpluggingHidesTheKeyboardAndFailsItsIo) {
 // Stands in for an open interface: records what it is asked and answers one fixed report.
 class FakeConnection : public tarn::HidConnection {
   public:
-    bool Write(const std::uint8_t* report, std::size_t length) override {
+    tarn::DeviceResult Write(const std::uint8_t* report, std::size_t length) override {
         written.assign(report, report + length);
-        return true;
+        return {};
     }
-    bool Read(Report& report, int timeoutMs) override {
+    tarn::DeviceResult Read(Report& report, int timeoutMs) override {
         lastTimeout = timeoutMs;
         for (std::size_t i = 0; i < report.size(); ++i)
             report[i] = static_cast<std::uint8_t>(0xA0 + i);
-        return true;
+        return {};
     }
     std::vector<std::uint8_t> written;
     int lastTimeout = -1;
@@ -209,6 +210,31 @@ TEST(Transport, AnInterfaceThatFailedToOpenFailsEveryCall) {
     EXPECT_FALSE(device.ReadVersion(text));
 }
 
+// Finds a keyboard that the system will not let this user open.
+class RefusingTransport : public tarn::HidTransport {
+  public:
+    std::vector<std::string> EnumerateInterfaces() override {
+        return {"hid#vid_0483&pid_5029&mi_01#/dev/hidraw7"};
+    }
+    tarn::OpenedInterface Open(const std::string&) override {
+        return {nullptr, tarn::Failure(tarn::DeviceStatus::PermissionDenied, "/dev/hidraw7")};
+    }
+};
+
+TEST(Transport, AKeyboardTheSystemRefusesSaysSoOnEveryCall) {
+    tarn::SetActiveHidTransport(std::make_shared<RefusingTransport>());
+    tarn::CTarnHWI hwi;
+    EXPECT_TRUE(hwi.__createDev()) << "a keyboard that is there counts as open";
+    const auto opened = hwi.Open();
+    EXPECT_EQ(opened.status, tarn::DeviceStatus::PermissionDenied);
+    EXPECT_EQ(opened.detail, "/dev/hidraw7");
+    char16_t text[62];
+    EXPECT_EQ(hwi.QueryVersion(text).status, tarn::DeviceStatus::PermissionDenied);
+    EXPECT_EQ(hwi.WriteKeys(nullptr).status, tarn::DeviceStatus::PermissionDenied);
+    EXPECT_FALSE(hwi.writeKeyConfigurationToDev(nullptr));
+    tarn::emulator::UseRealKeyboards();
+}
+
 // ---------------------------------------------------------------- version
 
 class VersionTest : public EmulatedKeyboardTest {
@@ -217,7 +243,7 @@ class VersionTest : public EmulatedKeyboardTest {
     std::array<char16_t, 64> ReadIntoMarkedBuffer(bool& ok) {
         std::array<char16_t, 64> text;
         text.fill(u'#');
-        ok = device->ReadVersion(text.data());
+        ok = device->ReadVersion(text.data()).ok();
         return text;
     }
 };

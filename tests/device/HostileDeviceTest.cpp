@@ -133,7 +133,7 @@ TEST_F(HostileDeviceTest, KeyReadSurvivesRecordsThatLie) {
 
         keyboard->ScriptAnswer(0xF2, c.answer);
         PostRecorder posts;
-        EXPECT_EQ(board->ReadKeyDefinitions(posts.Window()), c.result);
+        EXPECT_EQ(board->ReadKeyDefinitions(posts.Window()).ok(), c.result);
         EXPECT_TRUE(SameSlots(*board, expected));
         if (c.steps) {
             EXPECT_EQ(posts.Posts(), posts.ProgressPosts(*c.steps));
@@ -194,7 +194,7 @@ struct EndlessCase {
     const char* name;
     std::uint8_t request;
     Payload report;
-    std::function<bool(tarn::CTarn&)> read;
+    std::function<tarn::DeviceResult(tarn::CTarn&)> read;
     std::size_t atLeast;  // reads a well-behaved answer may legitimately need
     bool ignoredOnly;     // nothing of the answer: the read gives up after a run of these
 };
@@ -225,7 +225,7 @@ TEST_F(HostileDeviceTest, AnswersThatNeverEndFailInsteadOfHanging) {
             out = report;
             return true;
         });
-        EXPECT_FALSE(c.read(*board));
+        EXPECT_EQ(c.read(*board).status, tarn::DeviceStatus::ProtocolError);
         if (c.ignoredOnly) {
             EXPECT_EQ(served, static_cast<std::size_t>(tarn::kMaxIgnoredReports) + 1)
                 << "a keyboard talking about other things must not hold the read for long";
@@ -325,7 +325,7 @@ TEST_F(HostileDeviceTest, KeyReadKeepsWhatWasReplacedBeforeAFailedRead) {
 }
 
 TEST_F(HostileDeviceTest, TableReadsFailWhenAReadFailsOrTimesOut) {
-    const std::vector<std::pair<const char*, std::function<bool()>>> reads = {
+    const std::vector<std::pair<const char*, std::function<tarn::DeviceResult()>>> reads = {
         {"light", [&] { return board->ReadLightArea(); }},
         {"counters", [&] { return board->ReadPressCounters(); }},
     };
@@ -333,10 +333,10 @@ TEST_F(HostileDeviceTest, TableReadsFailWhenAReadFailsOrTimesOut) {
         for (const long failAt : {0L, 3L}) {
             SCOPED_TRACE(std::string(name) + " after " + std::to_string(failAt));
             keyboard->FailReadsAfter(failAt);
-            EXPECT_FALSE(read());
+            EXPECT_EQ(read().status, tarn::DeviceStatus::IoError);
             keyboard->FailReadsAfter(-1);
             keyboard->TimeOutReadsAfter(failAt, std::chrono::milliseconds(5));
-            EXPECT_FALSE(read());
+            EXPECT_EQ(read().status, tarn::DeviceStatus::TimedOut);
             keyboard->TimeOutReadsAfter(-1, std::chrono::milliseconds(0));
             EXPECT_TRUE(read()) << "the keyboard answers again once it recovers";
         }

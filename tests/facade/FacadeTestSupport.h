@@ -4,11 +4,19 @@
 
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <vector>
 
 #include "tarn/KeyboardEmulator.h"
 #include "tarn/MessagePost.h"
 #include "tarn/TarnHWI.h"
+
+namespace tarn {
+// Failure messages name the status.
+inline void PrintTo(DeviceStatus status, std::ostream* out) {
+    *out << DeviceResult{status, {}, 0}.description();
+}
+}  // namespace tarn
 
 namespace facade_test {
 

@@ -104,25 +104,36 @@ TEST_F(FirmwareDownload, MalformedTextsSendNothing) {
     std::string longest = ":3E000000";                 // 62 data bytes: the record outgrows a report
     for (int i = 0; i < 62; ++i) longest += "00";
     longest += "C2";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"no colon first", "00000001FF\r\n"},
-        {"second line starts with a space", good + "\r\n :00000001FF\r\n"},
-        {"odd number of digits", ":00000001F\r\n"},
-        {"checksum mismatch", corrupted + "\r\n" + kEndRecord + "\r\n"},
-        {"byte count disagrees", ":01000001FF\r\n"},
-        {"not a hex digit", ":00000001FG\r\n"},
-        {"record too short", ":0001FF\r\n"},
-        {"record longer than a report holds", longest + "\r\n"},
-        {"line of 1000 characters", ":" + std::string(999, '0') + "\r\n"},
-        {"empty line between records", good + "\r\n\r\n" + kEndRecord + "\r\n"},
-        {"only line ends", "\r\n\r\n"},
-        {"unknown record type", ":00000006FA\r\n"},
+    struct Case {
+        const char* name;
+        std::string text;
+        int badLine;  // what the reason names; 0 when no line is to blame
     };
-    for (const auto& [name, text] : cases) {
+    const Case cases[] = {
+        {"no colon first", "00000001FF\r\n", 1},
+        {"second line starts with a space", good + "\r\n :00000001FF\r\n", 2},
+        {"odd number of digits", ":00000001F\r\n", 1},
+        {"checksum mismatch", corrupted + "\r\n" + kEndRecord + "\r\n", 1},
+        {"byte count disagrees", ":01000001FF\r\n", 1},
+        {"not a hex digit", ":00000001FG\r\n", 1},
+        {"record too short", ":0001FF\r\n", 1},
+        {"record longer than a report holds", longest + "\r\n", 1},
+        {"line of 1000 characters", ":" + std::string(999, '0') + "\r\n", 1},
+        {"empty line between records", good + "\r\n\r\n" + kEndRecord + "\r\n", 2},
+        {"only line ends", "\r\n\r\n", 0},
+        {"unknown record type", ":00000006FA\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         posts.clear();
-        EXPECT_FALSE(Download(text)) << name;
-        EXPECT_TRUE(keyboard->HostReports().empty()) << name;
-        EXPECT_TRUE(ProgressSteps().empty()) << name;
+        EXPECT_FALSE(Download(c.text));
+        const auto result =
+            hwi.WriteFirmware(c.text.c_str(), static_cast<int>(c.text.size()), window);
+        EXPECT_EQ(result.status, tarn::DeviceStatus::BadFirmware);
+        EXPECT_EQ(result.line, c.badLine);
+        EXPECT_FALSE(result.detail.empty()) << "the reason says what is wrong with the line";
+        EXPECT_TRUE(keyboard->HostReports().empty());
+        EXPECT_TRUE(ProgressSteps().empty());
     }
     EXPECT_FALSE(hwi.WriteFirmwareToKeyboard(nullptr, 10, window));
     EXPECT_FALSE(hwi.WriteFirmwareToKeyboard(good.c_str(), 0, window));

@@ -251,20 +251,24 @@ class ProgressDialogTest : public QObject {
         QTest::addColumn<int>("failWritesAfter");
         QTest::addColumn<int>("failReadsAfter");
         QTest::addColumn<bool>("succeeded");
-        QTest::newRow("key write, all well") << 1 << -1 << -1 << true;
-        QTest::newRow("key write breaks midway") << 1 << 120 << -1 << false;
-        QTest::newRow("key read breaks midway") << 3 << -1 << 100 << false;
-        QTest::newRow("key read, light read refused") << 3 << 1 << -1 << false;
-        QTest::newRow("light write refused") << 4 << 2 << -1 << false;
-        QTest::newRow("counters unanswered") << 5 << -1 << 0 << false;
-        QTest::newRow("light read, all well") << 6 << -1 << -1 << true;
-        QTest::newRow("light read unanswered") << 6 << -1 << 0 << false;
+        QTest::addColumn<int>("outcome");  // a tarn::DeviceStatus
+        const int ok = static_cast<int>(tarn::DeviceStatus::Ok);
+        const int refused = static_cast<int>(tarn::DeviceStatus::IoError);
+        QTest::newRow("key write, all well") << 1 << -1 << -1 << true << ok;
+        QTest::newRow("key write breaks midway") << 1 << 120 << -1 << false << refused;
+        QTest::newRow("key read breaks midway") << 3 << -1 << 100 << false << refused;
+        QTest::newRow("key read, light read refused") << 3 << 1 << -1 << false << refused;
+        QTest::newRow("light write refused") << 4 << 2 << -1 << false << refused;
+        QTest::newRow("counters unanswered") << 5 << -1 << 0 << false << refused;
+        QTest::newRow("light read, all well") << 6 << -1 << -1 << true << ok;
+        QTest::newRow("light read unanswered") << 6 << -1 << 0 << false << refused;
     }
     void deviceFailureIsReported() {
         QFETCH(int, operation);
         QFETCH(int, failWritesAfter);
         QFETCH(int, failReadsAfter);
         QFETCH(bool, succeeded);
+        QFETCH(int, outcome);
         // Something to read back, so a key read has records to break off in.
         QVERIFY(config->WriteKeysToDevice(nullptr));
         keyboard->FailWritesAfter(failWritesAfter);
@@ -274,6 +278,7 @@ class ProgressDialogTest : public QObject {
         // The operation still runs to its end; only the outcome differs.
         QCOMPARE(RunModal(*dialog), kProgressFinished);
         QCOMPARE(dialog->Succeeded(), succeeded);
+        QCOMPARE(static_cast<int>(dialog->Outcome()), outcome);
     }
 
     void closeAndCancelStopWaiting_data() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/DeviceResult.h"
 #include "tarn/Export.h"
 #include "tarn/FacadeArrays.h"
 #include "tarn/Report.h"
@@ -89,8 +90,8 @@ public:
 private:
     // The HID side, reached only through the emulated transport.
     friend class EmulatedConnection;
-    bool HostWrite(const std::uint8_t* report, std::size_t length);
-    bool HostRead(Report& report, int timeoutMs);
+    DeviceResult HostWrite(const std::uint8_t* report, std::size_t length);
+    DeviceResult HostRead(Report& report, int timeoutMs);
 
     void HandleCommand(const Report& report);  // mutex held
     void ReceiveKeyRecord(const Payload& chunk);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "tarn/DeviceResult.h"
 #include "tarn/Export.h"
 #include "tarn/FacadeArrays.h"
 #include "tarn/MessagePost.h"
@@ -23,7 +24,9 @@ public:
     CTarnHWI(const CTarnHWI&) = delete;
     CTarnHWI& operator=(const CTarnHWI&) = delete;
 
-    // Opens the first matching keyboard unless one is open already.
+    // Opens the first matching keyboard unless one is open already; true when one is open.
+    // A keyboard found but refused by the system still counts as open: every exchange with it
+    // then fails, and Open() says why.
     TARN_EXPORT bool __createDev();
     TARN_EXPORT bool __closeDev();
     TARN_EXPORT bool IsOpen() const;
@@ -62,6 +65,21 @@ public:
     // Checks the whole firmware text, then sends it one record per line, posting progress
     // 1..150 to `window`. A text that is not entirely well-formed sends nothing.
     TARN_EXPORT bool WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window);
+
+    // The operations above with the reason of a failure. Each does what the call named beside
+    // it does and is ok exactly when that call returns true; only Open is stricter: a keyboard
+    // found but refused by the system makes __createDev true and Open fail.
+    TARN_EXPORT DeviceResult Open();                        // __createDev
+    TARN_EXPORT DeviceResult QueryVersion(char16_t* text);  // ReadKeyboardVersion
+    TARN_EXPORT DeviceResult SetKey(int layer, int key, const int* a,
+                                    int length);              // setKeyConfiguration
+    TARN_EXPORT DeviceResult WriteKeys(WindowHandle window);  // writeKeyConfigurationToDev
+    TARN_EXPORT DeviceResult ReadKeys(WindowHandle window);   // readKeyDefinationFromDev
+    TARN_EXPORT DeviceResult WriteLights(const int* values);  // setKeyboardLightArea
+    TARN_EXPORT DeviceResult ReadLights();                    // readKeyLightFromDev
+    TARN_EXPORT DeviceResult ReadCounters(int* counters);     // getPressCounterFromDev
+    TARN_EXPORT DeviceResult WriteFirmware(const char* text, int length,
+                                           WindowHandle window);  // WriteFirmwareToKeyboard
 
 private:
     std::unique_ptr<CTarnUtil> device;

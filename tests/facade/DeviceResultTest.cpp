@@ -1,0 +1,93 @@
+// Failed device operations keep their reason on the way to the program.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FacadeTestSupport.h"
+
+namespace {
+
+using facade_test::FacadeFixture;
+using tarn::DeviceResult;
+using tarn::DeviceStatus;
+
+// A light area answer that never reaches its end marker.
+bool EndlessLightChunks(std::size_t, tarn::emulator::Payload& out) {
+    out = {};
+    out[1] = 0xE0;
+    out[2] = 61;
+    return true;
+}
+
+TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
+    std::vector<int> values(252, 1);
+    char16_t text[64] = {};
+    const std::string firmware = ":00000001FF\r\n00000001FF\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        std::function<DeviceResult()> call;
+        DeviceStatus status;
+        std::string detailPart;  // a phrase the detail must contain; empty: not checked
+        int line = 0;
+    };
+    const std::vector<Case> cases = {
+        {"everything well", [] {}, [&] { return hwi.WriteKeys(window); }, DeviceStatus::Ok, ""},
+        {"no keyboard attached", [] { tarn::emulator::UseEmulatedBus(); },
+         [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::NoKeyboard, ""},
+        {"nothing opened", [] {}, [&] { return tarn::CTarnHWI().ReadKeys(window); },
+         DeviceStatus::NotOpen, ""},
+        {"keyboard unplugged", [&] { keyboard->Unplug(); }, [&] { return hwi.ReadKeys(window); },
+         DeviceStatus::Disconnected, "unplugged"},
+        {"a write refused midway", [&] { keyboard->FailWritesAfter(3); },
+         [&] { return hwi.WriteLights(values.data()); }, DeviceStatus::IoError, ""},
+        {"a read refused", [&] { keyboard->FailReadsAfter(0); },
+         [&] { return hwi.ReadCounters(values.data()); }, DeviceStatus::IoError, ""},
+        {"no answer in time", [&] { keyboard->TimeOutReadsAfter(0, std::chrono::milliseconds(5)); },
+         [&] { return hwi.QueryVersion(text); }, DeviceStatus::TimedOut, "5 ms"},
+        {"an answer without end", [&] { keyboard->ScriptAnswer(0xE2, EndlessLightChunks); },
+         [&] { return hwi.ReadLights(); }, DeviceStatus::ProtocolError, ""},
+        {"a key that does not exist", [] {},
+         [&] {
+             return hwi.SetKey(0, 85, std::vector<int>{0, 1, 4}.data(), 3);
+         },
+         DeviceStatus::BadArgument, "key 85"},
+        {"a play mode that does not exist", [] {},
+         [&] {
+             return hwi.SetKey(0, 1, std::vector<int>{2, 3, 1, 0, 0, 0}.data(), 6);
+         },
+         DeviceStatus::BadArgument, "play mode 3"},
+        {"a firmware line without its colon", [] {},
+         [&] {
+             return hwi.WriteFirmware(firmware.c_str(), static_cast<int>(firmware.size()), window);
+         },
+         DeviceStatus::BadFirmware, "':'", 2},
+        {"an interface with no keyboard behind it",
+         [] {
+             tarn::emulator::UseEmulatedBus()->AddInterface("hid#vid_0483&pid_5029&mi_01#decoy");
+         },
+         [&] {
+             tarn::CTarnHWI decoy;
+             if (DeviceResult opened = decoy.Open(); !opened) return opened;
+             return decoy.QueryVersion(text);
+         },
+         DeviceStatus::IoError, "does not answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard = tarn::emulator::UseEmulatedKeyboard(1);
+        hwi.__closeDev();
+        ASSERT_TRUE(hwi.Open());
+        c.arm();
+        const DeviceResult result = c.call();
+        EXPECT_EQ(result.status, c.status) << result.description() << ": " << result.detail;
+        EXPECT_EQ(static_cast<bool>(result), c.status == DeviceStatus::Ok);
+        EXPECT_NE(result.detail.find(c.detailPart), std::string::npos) << result.detail;
+        EXPECT_EQ(result.line, c.line);
+    }
+}
+
+}  // namespace
