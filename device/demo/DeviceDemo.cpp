@@ -11,6 +11,12 @@
 
 namespace {
 
+int Failed(const char* what, const tarn::DeviceResult& why) {
+    std::fprintf(stderr, "%s failed: %s%s%s\n", what, why.description(),
+                 why.detail.empty() ? "" : ": ", why.detail.c_str());
+    return 1;
+}
+
 void PrintUsage() {
     std::puts(
         "usage: jq5m-device-demo [--emulate[=1|2|3]] [--emulate-state FILE]\n"
@@ -78,48 +84,52 @@ int main(int argc, char** argv) {
     hwi.setKeyConfiguration(0, 1, single, 3);
     hwi.setKeyConfiguration(1, 2, combo, 5);
     hwi.setKeyConfiguration(2, 3, macro, 14);
-    if (!hwi.writeKeyConfigurationToDev(nullptr)) {
-        std::fprintf(stderr, "Writing the key definitions failed\n");
-        return 1;
+    if (const auto written = hwi.WriteKeys(nullptr); !written) {
+        return Failed("Writing the key definitions", written);
     }
-    std::puts("Wrote 252 key definitions (3 assigned, the rest empty)");
+    std::printf("Wrote %d key definitions (3 assigned, the rest empty)\n", tarn::kSlotCount);
 
-    int colours[252];
-    for (int k = 0; k < 84; ++k) {
+    int colours[tarn::kLightAreaSize];
+    for (int k = 0; k < tarn::kKeyCount; ++k) {
         colours[3 * k] = 255 - 3 * k;
         colours[3 * k + 1] = 3 * k;
         colours[3 * k + 2] = 128;
     }
-    if (!hwi.setKeyboardLightArea(colours)) {
-        std::fprintf(stderr, "Writing the colours failed\n");
-        return 1;
+    if (const auto written = hwi.WriteLights(colours); !written) {
+        return Failed("Writing the colours", written);
     }
-    std::puts("Wrote the colours of 84 keys");
+    std::printf("Wrote the colours of %d keys\n", tarn::kKeyCount);
 
     hwi.prepare();
-    int counters[84] = {};
-    if (!hwi.readKeyDefinationFromDev(nullptr) || !hwi.readKeyLightFromDev() ||
-        !hwi.getPressCounterFromDev(counters)) {
-        std::fprintf(stderr, "Reading the configuration back failed\n");
-        return 1;
-    }
+    int counters[tarn::kKeyCount] = {};
+    tarn::DeviceResult read = hwi.ReadKeys(nullptr);
+    if (read) read = hwi.ReadLights();
+    if (read) read = hwi.ReadCounters(counters);
+    if (!read) return Failed("Reading the configuration back", read);
+    namespace ka = tarn::key_array;
     static const char* kinds[] = {"codes", "codes with delay", "macro"};
     std::vector<int> a(65536);
     int assigned = 0;
-    for (int layer = 0; layer < 3; ++layer) {
-        for (int key = 1; key <= 84; ++key) {
+    for (int layer = 0; layer < tarn::kLayerCount; ++layer) {
+        for (int key = 1; key <= tarn::kKeyCount; ++key) {
             hwi.getKeyConfiguration(layer, key, a.data(), static_cast<int>(a.size()));
-            const int count = a[0] == 0 ? a[1] : a[0] == 1 ? a[2] : a[5];
+            const auto kind = static_cast<tarn::KeyArrayKind>(a[ka::kKind]);
+            const int count = kind == tarn::KeyArrayKind::Codes        ? a[ka::kCodesCount]
+                              : kind == tarn::KeyArrayKind::Continuous ? a[ka::kContinuousCount]
+                                                                       : a[ka::kMacroCount];
             if (count == 0) continue;
             ++assigned;
-            std::printf("  layer %d key %2d: %s, %d code(s)\n", layer, key, kinds[a[0]], count);
+            std::printf("  layer %d key %2d: %s, %d code(s)\n", layer, key, kinds[a[ka::kKind]],
+                        count);
         }
     }
     hwi.getKeyboardLightArea(colours);
-    std::printf("Read back %d assigned keys; key 1 colour %d,%d,%d; key 84 colour %d,%d,%d\n",
-                assigned, colours[0], colours[1], colours[2], colours[249], colours[250], colours[251]);
+    const int* last = colours + tarn::kLightAreaSize - 3;
+    std::printf("Read back %d assigned keys; key 1 colour %d,%d,%d; key %d colour %d,%d,%d\n",
+                assigned, colours[0], colours[1], colours[2], tarn::kKeyCount, last[0], last[1],
+                last[2]);
     int most = 0;
-    for (int k = 1; k < 84; ++k) {
+    for (int k = 1; k < tarn::kKeyCount; ++k) {
         if (counters[k] > counters[most]) most = k;
     }
     std::printf("Most pressed key: %d (%d presses)\n", most + 1, counters[most]);
