@@ -40,6 +40,10 @@ CTarnDialogProgress::CTarnDialogProgress(CKeyboardConfig& config, const SharedRe
       model(config),
       barPicture(resources.Picture(layout::kProgressLayout.pictures.pressed)) {
     FillItemsFromLayout(Items(), 0, layout::kProgressLayout.items);
+    // The window lists of the desktop show the title the picture shows.
+    for (const SkinItem& item : Items()) {
+        if (item.isText && item.id == layout::progress::kTitle) setWindowTitle(item.Label(config.language));
+    }
     for (std::size_t i = 0; i < Items().size(); ++i)
         if (IsLive(static_cast<int>(i))) lastLiveItem = static_cast<int>(i);
     SetUpWindow();
@@ -119,10 +123,11 @@ void CTarnDialogProgress::DecorateItem(QPainter& painter, int index) {
     // Drawn with the last item so it lies over everything before it; it overlaps no item.
     if (index != lastLiveItem || barPicture == nullptr) return;
     const auto& track = layout::kProgressBarRect;
-    // A single-step operation asks for more than the track; the copy ends where the bar
-    // picture does.
-    const QRect source =
-        QRect(track.left, track.top, BarWidth(), track.bottom - track.top) & barPicture->rect();
+    const QRect trackRect(track.left, track.top, track.right - track.left, track.bottom - track.top);
+    // A single-step operation asks for more than the track; what the bar picture holds beyond
+    // the track is not bar, so the copy ends with the track.
+    const QRect source = QRect(track.left, track.top, BarWidth(), trackRect.height()) & trackRect &
+                         barPicture->rect();
     if (source.isEmpty()) return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);

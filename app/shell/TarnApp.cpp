@@ -27,6 +27,8 @@ namespace jq5m {
 namespace {
 
 constexpr const char* kBundleName = "JQ5M(NOVA)BleRES.rcc";
+// The key under the pointer in the main window's screenshots: "Win", assigned on every layer.
+constexpr int kShotKey = 74;
 
 bool HasScreenForMessages() {
     const QString platform = QGuiApplication::platformName();
@@ -139,6 +141,9 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             FollowLanguage(theConfig.language);
             CTarnDlg window(theConfig, resources);
             theConfig.ResetToDefaults();
+            // The pointer over a key, so the information box shows all its lines.
+            const SkinItem& hovered = window.Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), kShotKey))];
+            window.HitTest(hovered.rect.ToQRect().center());
             window.RenderFrame();  // fills the information box as a paint would
             if (!save(window, QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language))) return 1;
             if (model != 1) continue;

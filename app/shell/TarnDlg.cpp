@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTextEdit>
 #include <QUrl>
 
 #include "config/KeyboardConfig.h"
@@ -29,6 +29,8 @@ namespace {
 
 constexpr std::size_t kMainItemCount = 120;
 constexpr int kClickGuardMs = 500;
+// The header's four lines, a blank one and a key's three layers.
+constexpr int kInfoBoxLines = 8;
 constexpr const char* kProgramTitle = "JQ5M(NOVA)Ble";
 
 namespace main_window = layout::main_window;
@@ -101,7 +103,8 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
                             SkinContext{&configuration.scale, &configuration.language, &resources}, parent),
       model(configuration),
       shared(resources) {
-    setWindowTitle(QString::fromLatin1(kProgramTitle));
+    // Task bars and window lists name the keyboard model the window works on.
+    setWindowTitle(ModelText(model.deviceType));
     clickGuardTimer.setSingleShot(true);
     connect(&clickGuardTimer, &QTimer::timeout, this, [this] { model.clickGuard = 0; });
 
@@ -140,9 +143,10 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
 
     const float s = model.scale;
     const layout::Rect box = layout::kMainInfoBoxRect;
-    infoBox = new QPlainTextEdit(this);
+    infoBox = new QTextEdit(this);
     infoBox->setObjectName(QStringLiteral("infoBox"));
     infoBox->setReadOnly(true);
+    infoBox->setAcceptRichText(false);
     infoBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoBox->setFrameShape(QFrame::NoFrame);
     infoBox->setGeometry(int(float(box.left) * s), int(float(box.top) * s),
@@ -190,8 +194,9 @@ void CTarnDlg::PrepareFrame() {
     if (DeviceWorkersRunning()) return;
     KeyboardPictureDialog::PrepareFrame();
     if (infoBox) {
-        const QString text = InfoText();
-        if (infoBox->toPlainText() != text) infoBox->setPlainText(text);
+        // The box keeps lines apart with "\n" alone.
+        const QString text = InfoText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (infoBox->toPlainText() != text) SetTextInLines(infoBox, text, kInfoBoxLines);
     }
 }
 

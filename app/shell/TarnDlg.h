@@ -7,7 +7,7 @@
 #include "skin/Prompts.h"
 #include "skin/Texts.h"
 
-class QPlainTextEdit;
+class QTextEdit;
 class QSystemTrayIcon;
 class QMenu;
 
@@ -34,7 +34,7 @@ public:
 
     // The information box text as the next paint shows it.
     QString InfoText() const;
-    QPlainTextEdit* InfoBox() const { return infoBox; }
+    QTextEdit* InfoBox() const { return infoBox; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
     Ending EndedBy() const { return ending; }
 
@@ -84,7 +84,7 @@ private:
 
     CKeyboardConfig& model;
     const SharedResources& shared;
-    QPlainTextEdit* infoBox = nullptr;
+    QTextEdit* infoBox = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
     QTimer clickGuardTimer;

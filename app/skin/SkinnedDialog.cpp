@@ -1,6 +1,7 @@
 #include "skin/SkinnedDialog.h"
 
 #include <QBitmap>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,7 +9,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -49,6 +55,27 @@ void ApplyTextBoxLook(QLineEdit* box, const QBrush& background) {
 void ApplyTextBoxLook(QPlainTextEdit* box, const QBrush& background) {
     ApplyTextBoxPalette(box, background);
     if (box->isReadOnly()) box->setCursorWidth(0);
+}
+
+void ApplyTextBoxLook(QTextEdit* box, const QBrush& background) {
+    ApplyTextBoxPalette(box, background);
+    if (box->isReadOnly()) box->setCursorWidth(0);
+}
+
+void SetTextInLines(QTextEdit* box, const QString& text, int lines) {
+    QTextDocument* document = box->document();
+    document->setUndoRedoEnabled(false);  // shown text, never edited
+    box->setPlainText(text);
+    // The contents rectangle is right before the box is first shown; the viewport is not.
+    const qreal usable = box->contentsRect().height() - 2 * document->documentMargin();
+    // Never closer than the glyphs themselves need.
+    const qreal pitch = std::max(std::floor(usable / std::max(lines, 1)),
+                                 qreal(QFontMetrics(box->font()).height()));
+    QTextBlockFormat format;
+    format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
 }
 
 SkinnedDialog::SkinnedDialog(std::size_t itemCount, QColor key, SkinPictures initialPictures,
@@ -218,6 +245,13 @@ HitArea SkinnedDialog::HitTest(QPoint clientPos) {
     return overItem ? HitArea::Client : EdgeHitArea(clientPos, size());
 }
 
+void SkinnedDialog::ClearHover() {
+    mousePos = {-1, -1};
+    for (SkinItem& item : items) item.hover = false;
+    // The whole window: what depends on the pointer (the main window's key details) goes too.
+    update();
+}
+
 int SkinnedDialog::ItemAt(QPoint clientPos) const {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SkinItem& item = items[i];
@@ -250,19 +284,48 @@ void SkinnedDialog::DispatchClick(QPoint clientPos, int pressedItem, bool second
     update();
 }
 
-void SkinnedDialog::DrawCaption(QPainter& painter, const SkinItem& item) const {
+QFont FitFontToBox(const QFont& base, const QString& text, QSize box, int flags) {
+    const int baseSize = base.pixelSize();
+    if (baseSize <= 0 || text.isEmpty()) return base;
+    const int smallest = std::max(1, baseSize * 2 / 3);
+    QFont font = base;
+    for (int size = baseSize; size >= smallest; --size) {
+        font.setPixelSize(size);
+        // Measured as drawn: a line in a fallback font (Chinese) takes that font's height.
+        const QSize needed = QFontMetrics(font).size(flags, text);
+        if (needed.width() <= box.width() && needed.height() <= box.height()) return font;
+    }
+    return font;
+}
+
+CaptionLayout SkinnedDialog::LayOutCaption(int index) const {
+    const SkinItem& item = items[static_cast<std::size_t>(index)];
+    CaptionLayout layout;
     // Scaled-text rows live in window coordinates like buttons; the frame is not.
-    const QRect box = item.isText ? item.rect.ToQRect() : item.rect.ToPicture(UiScale());
-    QString text = item.Label(Language());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    layout.box = item.isText ? item.rect.ToQRect() : item.rect.ToPicture(UiScale());
+    layout.text = item.Label(Language());
+    layout.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const Qt::Alignment horizontal =
         (item.textFormat & kTextCentred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft;
+    layout.flags = static_cast<int>(horizontal | Qt::AlignTop);
+    const QFont base =
+        context.resources != nullptr ? context.resources->Font(item.fontIndex) : QFont();
+    layout.font = FitFontToBox(base, layout.text, layout.box.size(), layout.flags);
+    if (layout.font != base && !layout.text.contains('\n')) {
+        // A line made smaller keeps the baseline of its neighbours in the same row.
+        const int drop = QFontMetrics(base).ascent() - QFontMetrics(layout.font).ascent();
+        const int height = QFontMetrics(layout.font).size(layout.flags, layout.text).height();
+        if (drop > 0 && height <= layout.box.height() - drop) layout.box.setTop(layout.box.top() + drop);
+    }
+    return layout;
+}
 
+void SkinnedDialog::DrawCaption(QPainter& painter, int index) const {
+    const CaptionLayout layout = LayOutCaption(index);
     painter.save();
-    painter.setClipRect(box);
-    painter.setFont(context.resources != nullptr ? context.resources->Font(item.fontIndex)
-                                                 : QFont());
-    painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop), text);
+    painter.setClipRect(layout.box);
+    painter.setFont(layout.font);
+    painter.drawText(layout.box, layout.flags, layout.text);
     painter.restore();
 }
 
@@ -299,10 +362,24 @@ QImage SkinnedDialog::RenderFrame() {
 
         if ((item.isText || item.isScaledText) && item.visible) {
             painter.setPen(CaptionColour(index));
-            DrawCaption(painter, item);
+            DrawCaption(painter, index);
         }
     }
     return frame;
+}
+
+bool SkinnedDialog::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Leave:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+        case QEvent::Hide:
+            ClearHover();
+            break;
+        default:
+            break;
+    }
+    return QDialog::event(event);
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -14,6 +15,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
 class QPainter;
 
 namespace jq5m {
@@ -36,6 +38,20 @@ struct SkinPictures {
 
 enum class HitArea { Client, Caption, RightEdge, BottomEdge, BottomRightCorner };
 
+// How a caption is drawn into the frame: its box in frame pixels, its text with one "\n" per
+// line, the drawText flags and the font.
+struct CaptionLayout {
+    QRect box;
+    QString text;
+    int flags = 0;
+    QFont font;
+};
+
+// The font for text that must fit a box: `base`, or where the text's lines are wider or taller
+// than the box, the largest smaller pixel size that fits (down to two thirds of the base). The
+// tables were laid out for one system font; desktop fonts are often wider.
+QFont FitFontToBox(const QFont& base, const QString& text, QSize box, int flags);
+
 // Answer for a point over no item: near the right or bottom border an edge, elsewhere the
 // caption, which is what lets the user drag the window by its background.
 HitArea EdgeHitArea(QPoint clientPos, QSize clientSize);
@@ -44,6 +60,12 @@ HitArea EdgeHitArea(QPoint clientPos, QSize clientSize);
 // since they only ever display information.
 void ApplyTextBoxLook(QLineEdit* box, const QBrush& background);
 void ApplyTextBoxLook(QPlainTextEdit* box, const QBrush& background);
+void ApplyTextBoxLook(QTextEdit* box, const QBrush& background);
+
+// Shows plain text in a box made for `lines` lines, each line given an equal share of the box's
+// height. Line spacing otherwise follows the font of each line, and the Chinese fallback font's
+// is tall enough to push the last lines out of the box.
+void SetTextInLines(QTextEdit* box, const QString& text, int lines);
 
 // A frameless window whose surface is one picture and whose buttons are rectangles on it.
 // Derived dialogs fill the items, call SetUpWindow() and, when their items are filled,
@@ -87,12 +109,20 @@ class SkinnedDialog : public QDialog {
     // items whose flag changed) and says what the point is over.
     virtual HitArea HitTest(QPoint clientPos);
 
+    // Forgets the pointer: no item shows hover until the mouse moves over one again. Runs when
+    // the pointer leaves, when a modal window opens over this one or closes, and on hiding,
+    // because none of those sends the move that would otherwise end the hover.
+    void ClearHover();
+
     // Index of the item a click at clientPos goes to, or -1.
     virtual int ItemAt(QPoint clientPos) const;
 
     // Runs a click on the first live item with this id, as the mouse would (keyboard
     // shortcuts, tests).
     void Command(int id);
+
+    // Where and how the caption at `index` is drawn.
+    CaptionLayout LayOutCaption(int index) const;
 
     // The picture-resolution image that paintEvent stretches onto the window.
     QImage RenderFrame();
@@ -122,6 +152,7 @@ class SkinnedDialog : public QDialog {
 
     void RepaintItem(const SkinRect& rect);
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -132,7 +163,7 @@ class SkinnedDialog : public QDialog {
     // Left-button release: runs the command of the item under the point when the button went
     // down on that same item, then repaints.
     void DispatchClick(QPoint clientPos, int pressedItem, bool secondOfDoubleClick);
-    void DrawCaption(QPainter& painter, const SkinItem& item) const;
+    void DrawCaption(QPainter& painter, int index) const;
     QSize ScaledSize() const;
 
     std::vector<SkinItem> items;

@@ -85,13 +85,20 @@ void DrawRadio(QPainter& p, const QRectF& r, State state) {
 
 void DrawBar(QPainter& p, const QRectF& r, State state) {
     if (state == State::Pressed) {
-        FillRounded(p, r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2,
+        const QRectF bar = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        FillRounded(p, bar, r.height() / 2,
                     Vertical(r, Lighter(Palette::accent, 120), Palette::accentDark), Qt::NoPen);
-        // Fine stripes so the moving edge of the bar reads as progress.
+        // Fine stripes so the moving edge of the bar reads as progress; only on the bar itself,
+        // since the window may copy a little beyond it.
+        QPainterPath shape;
+        shape.addRoundedRect(bar, r.height() / 2, r.height() / 2);
+        p.save();
+        p.setClipPath(shape, Qt::IntersectClip);
         p.setPen(QPen(QColor(255, 255, 255, 40), 2));
         for (qreal x = r.left() - r.height(); x < r.right(); x += 10) {
             p.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));
         }
+        p.restore();
         return;
     }
     FillRounded(p, r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, Palette::well, QPen(QColor(70, 72, 78), 1));

@@ -216,11 +216,13 @@ class ProgressDialogTest : public QObject {
         QTest::newRow("key write fills the track") << 1 << layout::kProgressWidth << 1.0f << 340;
         QTest::newRow("key write, scaled window") << 1 << layout::kProgressWidth << 2.0f << 340;
         QTest::newRow("key write, wide picture") << 1 << 420 << 1.0f << 340;
-        QTest::newRow("counters end at the picture edge")
-            << 5 << layout::kProgressWidth << 1.0f << layout::kProgressWidth;
-        QTest::newRow("counters, wide picture: 360") << 5 << 420 << 1.0f << 400;
-        QTest::newRow("light write, wide picture") << 4 << 420 << 1.0f << 400;
-        QTest::newRow("light read, wide picture") << 6 << 420 << 1.5f << 400;
+        // The single step of the other operations asks for 360 pixels; the bar stops with
+        // its track, whatever the bar picture holds beyond it.
+        QTest::newRow("counters fill the track and no more")
+            << 5 << layout::kProgressWidth << 1.0f << 340;
+        QTest::newRow("counters, wide picture") << 5 << 420 << 1.0f << 340;
+        QTest::newRow("light write, wide picture") << 4 << 420 << 1.0f << 340;
+        QTest::newRow("light read, wide picture") << 6 << 420 << 1.5f << 340;
     }
     void barAfterTheLastStep() {
         QFETCH(int, operation);
@@ -244,6 +246,20 @@ class ProgressDialogTest : public QObject {
         }
         QVERIFY(SameRgb(frame.pixel(track.left, track.top - 1), kBackground));
         QVERIFY(SameRgb(frame.pixel(track.left, track.bottom), kBackground));
+    }
+
+    // The window lists of the desktop name the dialog as its picture does.
+    void titleInTheLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en-US") << QByteArray("en-US") << "Progress";
+        QTest::newRow("zh-CN") << QByteArray("zh-CN") << "读写进度";
+    }
+    void titleInTheLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, title);
+        config->language = language.toStdString();
+        QCOMPARE(MakeDialog(kOperationReadCounters, kQuick)->windowTitle(), title);
     }
 
     void deviceFailureIsReported_data() {

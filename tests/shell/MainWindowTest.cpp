@@ -1,4 +1,4 @@
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -373,6 +373,21 @@ private slots:
         // Read all moves into the backlight button's place.
         QCOMPARE(rig.Item(main_window::kReadAll)->rect.left, int((model == 1 ? 564 : 460) * rig.config->scale));
         QVERIFY(rig.window->InfoText().startsWith(model == 1 ? "JQ5M(NOVA)Ble" : model == 2 ? "JQ5M(S)Ble" : "JQ5M(S) "));
+    }
+
+    // Task bars and window lists show the model's own name.
+    void windowTitleNamesTheModel_data() {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("model 1") << 1 << "JQ5M(NOVA)Ble";
+        QTest::newRow("model 2") << 2 << "JQ5M(S)Ble";
+        QTest::newRow("model 3") << 3 << "JQ5M(S)";
+    }
+    void windowTitleNamesTheModel() {
+        QFETCH(int, model);
+        QFETCH(QString, title);
+        MainWindowRig rig(model);
+        QCOMPARE(rig.window->windowTitle(), title);
     }
 
     void otherModelsTitleTheirMessages() {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <utility>
 #include <vector>
@@ -459,6 +460,46 @@ class SkinnedDialogTest : public QObject {
         QTRY_VERIFY(dialog.painted.contains(QRect(150, 100, 40, 40)));
         QVERIFY(dialog.painted.contains(QRect(10, 10, 30, 30)));
         QVERIFY(!dialog.painted.contains(QPoint(100, 75)));
+    }
+
+    // Nothing sends the move that would end a hover when the pointer leaves the window, when a
+    // message box opens over it or when the window hides; the hover look must go all the same.
+    void hoverEndsWithoutAMove_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("a modal window opens and closes") << 0;
+        QTest::newRow("the pointer leaves the window") << 1;
+        QTest::newRow("the window hides") << 2;
+    }
+    void hoverEndsWithoutAMove() {
+        QFETCH(int, way);
+        Environment env({200, 150});
+        TestDialog dialog(env);
+        dialog.Button(0, 1, {10, 10, 40, 40});
+        dialog.SetUpWindow();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        MoveMouse(&dialog, {20, 20});
+        QVERIFY(dialog.Items()[0].hover);
+        QVERIFY(SameRgb(dialog.RenderFrame().pixel(20, 20), kHover));
+
+        if (way == 0) {
+            QDialog box(&dialog);
+            box.setModal(true);
+            QTimer::singleShot(0, &box, &QDialog::accept);
+            box.exec();
+        } else if (way == 1) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&dialog, &leave);
+        } else {
+            dialog.hide();
+        }
+        QVERIFY(!dialog.Items()[0].hover);
+        QCOMPARE(dialog.MousePos(), QPoint(-1, -1));
+        QVERIFY(SameRgb(dialog.RenderFrame().pixel(20, 20), kBackground));
+        // The next move over the button shows the hover again.
+        if (way == 2) dialog.show();
+        MoveMouse(&dialog, {21, 21});
+        QVERIFY(SameRgb(dialog.RenderFrame().pixel(20, 20), kHover));
     }
 
     void stateCopies_data() {
