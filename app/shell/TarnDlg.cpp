@@ -2,18 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
-#include <QUrl>
 
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
@@ -78,10 +74,6 @@ const TextPair& ProfileErrorText(ProfileLoadError error) {
 }
 
 }  // namespace
-
-QString HelpFilePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JQ5M(NOVA)Ble.chm"));
-}
 
 QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& items) {
     const QString model = ModelText(config.deviceType);
@@ -315,13 +307,13 @@ void CTarnDlg::RunKeyOperation(int operation) {
 }
 
 void CTarnDlg::OpenHelp() {
-    const QString help = HelpFilePath();
-    if (QFileInfo::exists(help) && QDesktopServices::openUrl(QUrl::fromLocalFile(help))) return;
-    // Desktops without a viewer for compiled help get the same pages in the browser.
-    const QString pages = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/index.html"));
-    if (QFileInfo::exists(pages) && QDesktopServices::openUrl(QUrl::fromLocalFile(pages))) return;
-    ThePrompts().Message(this, Caption(), Tr(texts::kHelpMissing, model.language).arg(help), PromptIcon::Exclamation,
-                         PromptButtons::Ok);
+    const HelpOutcome outcome = jq5m::OpenHelp(helpFiles, model.language, desktop);
+    if (!outcome.opened.isEmpty()) return;
+    // Nothing appeared: say what was tried and what the user can do about it.
+    const QString page = QDir::toNativeSeparators(HelpStartPage(helpFiles, model.language));
+    ThePrompts().Message(this, Caption(),
+                         Tr(texts::kHelpNotOpened, model.language).arg(outcome.tried.join('\n'), page),
+                         PromptIcon::Exclamation, PromptButtons::Ok);
 }
 
 void CTarnDlg::MinimiseToTray() {

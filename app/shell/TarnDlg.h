@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "shell/HelpOpener.h"
 #include "skin/KeyboardPicture.h"
 #include "skin/Prompts.h"
 #include "skin/Texts.h"
@@ -44,6 +45,9 @@ public:
 
     // Whether the desktop offers a notification area (tests may pretend either way).
     std::function<bool()> trayAvailable;
+    // Where the help lies and how the desktop opens it (tests play other desktops).
+    HelpFiles helpFiles = HelpBesideProgram();
+    DesktopOpener desktop = SystemDesktop();
 
 signals:
     // The window came back from the notification area, or ended while waiting there.
@@ -93,8 +97,5 @@ private:
 
 // Header of the information box for the model and language, with the most and least pressed keys.
 QString InfoHeader(const CKeyboardConfig& config, const std::vector<SkinItem>& items);
-
-// The help file beside the program.
-QString HelpFilePath();
 
 }  // namespace jq5m
