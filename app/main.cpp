@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JQ5M(NOVA)Ble"));
     QApplication::setApplicationVersion(QString::fromLatin1(jq5m::kProgramVersion));
+    // The desktop entry installed with the program: its name and icon go with the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jq5m"));
     jq5m::CTarnApp application;
     return application.Run(*options);
 }

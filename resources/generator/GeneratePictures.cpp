@@ -1,5 +1,6 @@
 // Draws every picture of the program from the window tables and writes them, with the list
-// the resource compiler packs into the bundle, to the folder given on the command line.
+// the resource compiler packs into the bundle, to the folder given on the command line; the
+// program's icon in the sizes given after it goes to its icons/ subfolder.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "ProgramIcon.h"
 #include "SkinPainter.h"
 #include "config/Models.h"
 #include "layout/BacklightLayout.h"
@@ -140,29 +142,24 @@ QImage ScrollBarSkin() {
     return skin;
 }
 
-QImage ProgramIcon() {
-    QImage icon(128, 128, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 128);
-    g.setColorAt(0, QColor(255, 140, 40));
-    g.setColorAt(1, QColor(200, 76, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(4, 4, 120, 120), 26, 26);
-    pictures::DrawGlyph(p, QRectF(14, 14, 100, 100), layout::Glyph::Keyboard, QColor(28, 28, 32));
-    return icon;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER [ICON-SIZE...]\n", argv[0]);
         return 2;
+    }
+    std::vector<int> iconSizes;
+    for (int i = 2; i < argc; ++i) {
+        bool ok = false;
+        const int size = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (!ok || size < 16 || size > 1024) {
+            std::fprintf(stderr, "not an icon size: %s\n", argv[i]);
+            return 2;
+        }
+        iconSizes.push_back(size);
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(out.path())) return 1;
@@ -205,7 +202,17 @@ int main(int argc, char** argv) {
         }
     }
     if (!save(ScrollBarSkin(), QStringLiteral("%1.png").arg(layout::kScrollSkinPicture))) return 1;
-    if (!save(ProgramIcon(), QStringLiteral("icon.png"))) return 1;
+    // The window's own icon, in the bundle.
+    if (!save(pictures::ProgramIcon(128), QStringLiteral("icon.png"))) return 1;
+    // The icon theme's sizes, installed for the desktop menu; not part of the bundle.
+    if (!QDir().mkpath(out.filePath(QStringLiteral("icons")))) return 1;
+    for (const int size : iconSizes) {
+        const QString file = out.filePath(QStringLiteral("icons/jq5m-%1.png").arg(size));
+        if (!pictures::ProgramIcon(size).save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(file));
+            return 1;
+        }
+    }
 
     QFile qrc(out.filePath(QStringLiteral("pictures.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
