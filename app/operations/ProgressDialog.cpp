@@ -42,7 +42,8 @@ CTarnDialogProgress::CTarnDialogProgress(CKeyboardConfig& config, const SharedRe
     FillItemsFromLayout(Items(), 0, layout::kProgressLayout.items);
     // The window lists of the desktop show the title the picture shows.
     for (const SkinItem& item : Items()) {
-        if (item.isText && item.id == layout::progress::kTitle) setWindowTitle(item.Label(config.language));
+        if (item.isText && item.id == layout::progress::kTitle)
+            setWindowTitle(item.Label(config.language));
     }
     for (std::size_t i = 0; i < Items().size(); ++i)
         if (IsLive(static_cast<int>(i))) lastLiveItem = static_cast<int>(i);
@@ -123,7 +124,8 @@ void CTarnDialogProgress::DecorateItem(QPainter& painter, int index) {
     // Drawn with the last item so it lies over everything before it; it overlaps no item.
     if (index != lastLiveItem || barPicture == nullptr) return;
     const auto& track = layout::kProgressBarRect;
-    const QRect trackRect(track.left, track.top, track.right - track.left, track.bottom - track.top);
+    const QRect trackRect(track.left, track.top, track.right - track.left,
+                          track.bottom - track.top);
     // A single-step operation asks for more than the track; what the bar picture holds beyond
     // the track is not bar, so the copy ends with the track.
     const QRect source = QRect(track.left, track.top, BarWidth(), trackRect.height()) & trackRect &

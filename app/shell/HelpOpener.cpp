@@ -37,14 +37,16 @@ QString QueryDefaultApplication(const QString& mimeType) {
 }  // namespace
 
 DesktopOpener SystemDesktop() {
-    return {[](const QString& program) { return QStandardPaths::findExecutable(program); },
-            QueryDefaultApplication,
-            [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }};
+    return {
+        [](const QString& program) { return QStandardPaths::findExecutable(program); },
+        QueryDefaultApplication,
+        [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }};
 }
 
 HelpFiles HelpBesideProgram() {
     const QDir folder(QCoreApplication::applicationDirPath());
-    return {folder.filePath(QStringLiteral("JQ5M(NOVA)Ble.chm")), folder.filePath(QStringLiteral("help"))};
+    return {folder.filePath(QStringLiteral("JQ5M(NOVA)Ble.chm")),
+            folder.filePath(QStringLiteral("help"))};
 }
 
 QString HelpStartPage(const HelpFiles& files, const std::string& language) {
@@ -55,12 +57,14 @@ QString HelpStartPage(const HelpFiles& files, const std::string& language) {
     return QFileInfo::exists(own) ? own : pages.filePath(QStringLiteral("index.html"));
 }
 
-HelpOutcome OpenHelp(const HelpFiles& files, const std::string& language, const DesktopOpener& desktop) {
+HelpOutcome OpenHelp(const HelpFiles& files, const std::string& language,
+                     const DesktopOpener& desktop) {
     HelpOutcome outcome;
     const bool haveOpener = !desktop.findProgram(QString::fromLatin1(kOpener)).isEmpty();
     const auto note = [&](const TextPair& why, const QString& file, const QString& detail = {}) {
         const QString shown = QDir::toNativeSeparators(file);
-        outcome.tried << (detail.isEmpty() ? Tr(why, language).arg(shown) : Tr(why, language).arg(shown, detail));
+        outcome.tried << (detail.isEmpty() ? Tr(why, language).arg(shown)
+                                           : Tr(why, language).arg(shown, detail));
     };
     // Tries one file; `mimeType` names what the desktop needs a handler for when xdg-open
     // decides. Without xdg-open only Qt's own fallback (a browser it finds) can open it.

@@ -37,7 +37,8 @@ struct HelpOutcome {
 // Opens the compiled help where the desktop has a viewer for it, and otherwise the HTML page
 // of the language in the browser. Handing compiled help to a desktop that has no viewer for it
 // "succeeds" with nothing appearing, so a viewer must be known before that file is handed over.
-HelpOutcome OpenHelp(const HelpFiles& files, const std::string& language, const DesktopOpener& desktop);
+HelpOutcome OpenHelp(const HelpFiles& files, const std::string& language,
+                     const DesktopOpener& desktop);
 
 // The HTML page a reader of the language starts from.
 QString HelpStartPage(const HelpFiles& files, const std::string& language);

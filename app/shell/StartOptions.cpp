@@ -14,18 +14,29 @@ struct QtOption {
     QtValue value;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", QtValue::Next},        {"platformpluginpath", QtValue::Next},
-    {"platformtheme", QtValue::Next},   {"plugin", QtValue::Next},
-    {"qwindowgeometry", QtValue::Next}, {"qwindowicon", QtValue::Next},
-    {"qwindowtitle", QtValue::Next},    {"session", QtValue::Next},
-    {"reverse", QtValue::None},         {"style", QtValue::NextOrEquals},
-    {"stylesheet", QtValue::NextOrEquals}, {"widgetcount", QtValue::None},
-    {"qmljsdebugger", QtValue::EqualsOnly}, {"testability", QtValue::None},
-    {"nograb", QtValue::None},          {"dograb", QtValue::None},
+    {"platform", QtValue::Next},
+    {"platformpluginpath", QtValue::Next},
+    {"platformtheme", QtValue::Next},
+    {"plugin", QtValue::Next},
+    {"qwindowgeometry", QtValue::Next},
+    {"qwindowicon", QtValue::Next},
+    {"qwindowtitle", QtValue::Next},
+    {"session", QtValue::Next},
+    {"reverse", QtValue::None},
+    {"style", QtValue::NextOrEquals},
+    {"stylesheet", QtValue::NextOrEquals},
+    {"widgetcount", QtValue::None},
+    {"qmljsdebugger", QtValue::EqualsOnly},
+    {"testability", QtValue::None},
+    {"nograb", QtValue::None},
+    {"dograb", QtValue::None},
     // Read by the X11 platform only.
-    {"display", QtValue::Next},         {"geometry", QtValue::Next},
-    {"title", QtValue::Next},           {"icon", QtValue::Next},
-    {"name", QtValue::Next},            {"visual", QtValue::Next},
+    {"display", QtValue::Next},
+    {"geometry", QtValue::Next},
+    {"title", QtValue::Next},
+    {"icon", QtValue::Next},
+    {"name", QtValue::Next},
+    {"visual", QtValue::Next},
 };
 
 enum class QtMatch { None, Complete, MissingValue };
@@ -38,12 +49,15 @@ QtMatch MatchQtOption(const QStringList& arguments, int& i) {
     arg.remove(0, 1);
     for (const QtOption& option : kQtOptions) {
         const QString name = QString::fromLatin1(option.name);
-        const bool equals = option.value == QtValue::NextOrEquals || option.value == QtValue::EqualsOnly;
+        const bool equals =
+            option.value == QtValue::NextOrEquals || option.value == QtValue::EqualsOnly;
         if (equals && arg.startsWith(name + '=')) return QtMatch::Complete;
         if (arg != name) continue;
         switch (option.value) {
-            case QtValue::None: return QtMatch::Complete;
-            case QtValue::EqualsOnly: return QtMatch::MissingValue;
+            case QtValue::None:
+                return QtMatch::Complete;
+            case QtValue::EqualsOnly:
+                return QtMatch::MissingValue;
             case QtValue::Next:
             case QtValue::NextOrEquals:
                 if (i + 1 >= arguments.size()) return QtMatch::MissingValue;

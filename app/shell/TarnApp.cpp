@@ -142,7 +142,8 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             CTarnDlg window(theConfig, resources);
             theConfig.ResetToDefaults();
             // The pointer over a key, so the information box shows all its lines.
-            const SkinItem& hovered = window.Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), kShotKey))];
+            const SkinItem& hovered =
+                window.Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), kShotKey))];
             window.HitTest(hovered.rect.ToQRect().center());
             window.RenderFrame();  // fills the information box as a paint would
             if (!save(window, QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language))) return 1;

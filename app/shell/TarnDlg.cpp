@@ -311,9 +311,10 @@ void CTarnDlg::OpenHelp() {
     if (!outcome.opened.isEmpty()) return;
     // Nothing appeared: say what was tried and what the user can do about it.
     const QString page = QDir::toNativeSeparators(HelpStartPage(helpFiles, model.language));
-    ThePrompts().Message(this, Caption(),
-                         Tr(texts::kHelpNotOpened, model.language).arg(outcome.tried.join('\n'), page),
-                         PromptIcon::Exclamation, PromptButtons::Ok);
+    ThePrompts().Message(
+        this, Caption(),
+        Tr(texts::kHelpNotOpened, model.language).arg(outcome.tried.join('\n'), page),
+        PromptIcon::Exclamation, PromptButtons::Ok);
 }
 
 void CTarnDlg::MinimiseToTray() {

@@ -315,7 +315,8 @@ CaptionLayout SkinnedDialog::LayOutCaption(int index) const {
         // A line made smaller keeps the baseline of its neighbours in the same row.
         const int drop = QFontMetrics(base).ascent() - QFontMetrics(layout.font).ascent();
         const int height = QFontMetrics(layout.font).size(layout.flags, layout.text).height();
-        if (drop > 0 && height <= layout.box.height() - drop) layout.box.setTop(layout.box.top() + drop);
+        if (drop > 0 && height <= layout.box.height() - drop)
+            layout.box.setTop(layout.box.top() + drop);
     }
     return layout;
 }

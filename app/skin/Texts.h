@@ -66,17 +66,22 @@ inline constexpr TextPair kProfileDamaged{"该配置文件已损坏（内容不�
 // Opening the help: what was tried when nothing could be opened (%1 the lines below, one per
 // file; %2 the start page to open by hand).
 inline constexpr TextPair kHelpNotOpened{
-    "无法打开帮助。已尝试：\n%1\n\n请安装网页浏览器和 xdg-utils（或已编译帮助文件的查看程序，例如 xchm），"
+    "无法打开帮助。已尝试：\n%1\n\n"
+    "请安装网页浏览器和 xdg-utils（或已编译帮助文件的查看程序，例如 xchm），"
     "或者用网页浏览器直接打开 %2。",
-    "The help could not be opened. Tried:\n%1\n\nInstall a web browser and xdg-utils (or a viewer for "
-    "compiled help such as xchm), or open %2 in a web browser yourself."};
+    "The help could not be opened. Tried:\n%1\n\n"
+    "Install a web browser and xdg-utils (or a viewer for compiled help such as xchm), "
+    "or open %2 in a web browser yourself."};
 // One line each (%1 the file, %2 its type).
 inline constexpr TextPair kHelpFileMissing{"%1：文件不存在", "%1: the file is missing"};
-inline constexpr TextPair kHelpNoOpener{"%1：找不到用来打开文件的 xdg-open（软件包 xdg-utils）",
-                                        "%1: xdg-open, which opens files on the desktop, was not found (package xdg-utils)"};
-inline constexpr TextPair kHelpNoHandler{"%1：桌面上没有程序登记为打开 %2 类型的文件",
-                                         "%1: no program on this desktop is registered to open files of type %2"};
-inline constexpr TextPair kHelpOpenFailed{"%1：桌面无法打开该文件", "%1: the desktop could not open it"};
+inline constexpr TextPair kHelpNoOpener{
+    "%1：找不到用来打开文件的 xdg-open（软件包 xdg-utils）",
+    "%1: xdg-open, which opens files on the desktop, was not found (package xdg-utils)"};
+inline constexpr TextPair kHelpNoHandler{
+    "%1：桌面上没有程序登记为打开 %2 类型的文件",
+    "%1: no program on this desktop is registered to open files of type %2"};
+inline constexpr TextPair kHelpOpenFailed{"%1：桌面无法打开该文件",
+                                          "%1: the desktop could not open it"};
 
 // Start-up failures, shown before the user can pick a language and so in both (%1: the file).
 inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",

@@ -67,7 +67,9 @@ QImage ProgramIcon(int size) {
     p.setRenderHint(QPainter::Antialiasing, size >= 32);
     for (int row = 0; row < keyRows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            DrawCap(p, QRect(left + column * (keyWidth + gap), top + row * (keyHeight + gap), keyWidth, keyHeight),
+            DrawCap(p,
+                    QRect(left + column * (keyWidth + gap), top + row * (keyHeight + gap), keyWidth,
+                          keyHeight),
                     size);
         }
     }

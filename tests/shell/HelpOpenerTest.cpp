@@ -23,10 +23,12 @@ struct PlayedDesktop {
 
     DesktopOpener Opener() {
         return {[this](const QString& program) {
-                    return opener && program == "xdg-open" ? QStringLiteral("/usr/bin/xdg-open") : QString();
+                    return opener && program == "xdg-open" ? QStringLiteral("/usr/bin/xdg-open")
+                                                           : QString();
                 },
                 [this](const QString& type) {
-                    return handledTypes.contains(type) ? QStringLiteral("viewer.desktop") : QString();
+                    return handledTypes.contains(type) ? QStringLiteral("viewer.desktop")
+                                                       : QString();
                 },
                 [this](const QString& file) {
                     handedOver << file;
@@ -37,11 +39,13 @@ struct PlayedDesktop {
 
 // The help as the build lays it out, in a folder of its own.
 struct HelpFolder {
-    explicit HelpFolder(QStringList pages = {"index.html", "en-index.html", "zh-index.html"}, bool compiled = true) {
+    explicit HelpFolder(QStringList pages = {"index.html", "en-index.html", "zh-index.html"},
+                        bool compiled = true) {
         QDir(folder.path()).mkdir(QStringLiteral("help"));
         if (compiled) Touch(folder.filePath(QStringLiteral("JQ5M(NOVA)Ble.chm")));
         for (const QString& page : pages) Touch(folder.filePath(QStringLiteral("help/") + page));
-        files = {folder.filePath(QStringLiteral("JQ5M(NOVA)Ble.chm")), folder.filePath(QStringLiteral("help"))};
+        files = {folder.filePath(QStringLiteral("JQ5M(NOVA)Ble.chm")),
+                 folder.filePath(QStringLiteral("help"))};
     }
     static void Touch(const QString& path) {
         QFile file(path);
@@ -74,14 +78,16 @@ class HelpOpenerTest : public QObject {
             << true << QStringList{kChmType, kHtmlType} << true << all << QByteArray("en-US")
             << "JQ5M(NOVA)Ble.chm" << QStringList{};
         QTest::newRow("no viewer for compiled help: the pages of the language")
-            << true << QStringList{kHtmlType} << true << all << QByteArray("zh-CN") << "help/zh-index.html"
-            << QStringList{"application/vnd.ms-htmlhelp"};
-        QTest::newRow("no xdg-open: compiled help is never handed over, the pages go to Qt's browser")
+            << true << QStringList{kHtmlType} << true << all << QByteArray("zh-CN")
+            << "help/zh-index.html" << QStringList{"application/vnd.ms-htmlhelp"};
+        QTest::newRow(
+            "no xdg-open: compiled help is never handed over, the pages go to Qt's browser")
             << false << QStringList{kChmType, kHtmlType} << true << all << QByteArray("en-US")
             << "help/en-index.html" << QStringList{"xdg-open"};
         QTest::newRow("no page of the language: the shared start page")
-            << true << QStringList{kHtmlType} << true << QStringList{"index.html"} << QByteArray("en-US")
-            << "help/index.html" << QStringList{"application/vnd.ms-htmlhelp"};
+            << true << QStringList{kHtmlType} << true << QStringList{"index.html"}
+            << QByteArray("en-US") << "help/index.html"
+            << QStringList{"application/vnd.ms-htmlhelp"};
         QTest::newRow("no xdg-open and no browser: nothing")
             << false << QStringList{} << false << all << QByteArray("en-US") << ""
             << QStringList{"xdg-open", "xdg-open"};
@@ -147,13 +153,16 @@ class HelpOpenerTest : public QObject {
             QCOMPARE(prompts.shown.size(), std::size_t(1));
             const QString text = prompts.shown[0].text;
             QCOMPARE(prompts.shown[0].caption, QStringLiteral("JQ5M(NOVA)Ble"));
-            QVERIFY2(text.contains(QDir::toNativeSeparators(help.files.compiled)), qPrintable(text));
+            QVERIFY2(text.contains(QDir::toNativeSeparators(help.files.compiled)),
+                     qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("text/html")), qPrintable(text));
             // The page to open by hand.
-            const QString page = help.Path(language == std::string("zh-CN") ? "help/zh-index.html" : "help/en-index.html");
+            const QString page = help.Path(language == std::string("zh-CN") ? "help/zh-index.html"
+                                                                            : "help/en-index.html");
             QVERIFY2(text.contains(page), qPrintable(text));
-            QVERIFY2(text.contains(language == std::string("zh-CN") ? QStringLiteral("无法打开帮助")
-                                                                     : QStringLiteral("could not be opened")),
+            QVERIFY2(text.contains(language == std::string("zh-CN")
+                                       ? QStringLiteral("无法打开帮助")
+                                       : QStringLiteral("could not be opened")),
                      qPrintable(text));
         }
         QVERIFY(desktop.handedOver.isEmpty());

@@ -1,8 +1,8 @@
-#include <QTextEdit>
-#include <QSignalSpy>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 #include <memory>
 

@@ -16,24 +16,33 @@ class StartOptionsTest : public QObject {
         QTest::addColumn<QString>("screenshots");
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("-platform and its value")
-            << QStringList{"-platform", "offscreen", "--emulate=2"} << true << 2 << "" << "";
+            << QStringList{"-platform", "offscreen", "--emulate=2"} << true << 2 << ""
+            << "";
         QTest::newRow("two dashes as Qt allows")
-            << QStringList{"--platform", "xcb", "--emulate"} << true << 1 << "" << "";
+            << QStringList{"--platform", "xcb", "--emulate"} << true << 1 << ""
+            << "";
         QTest::newRow("-display before ours")
-            << QStringList{"-display", ":1", "--screenshots", "out"} << true << 0 << "out" << "";
+            << QStringList{"-display", ":1", "--screenshots", "out"} << true << 0 << "out"
+            << "";
         QTest::newRow("-style with =, -reverse, -stylesheet with its file")
             << QStringList{"-style=fusion", "-reverse", "-stylesheet", "look.qss", "--emulate=3"}
-            << true << 3 << "" << "";
+            << true << 3 << ""
+            << "";
         QTest::newRow("a value that looks like ours belongs to Qt")
-            << QStringList{"-qwindowtitle", "--emulate=7"} << true << 0 << "" << "";
+            << QStringList{"-qwindowtitle", "--emulate=7"} << true << 0 << ""
+            << "";
         QTest::newRow("-qmljsdebugger takes = only")
-            << QStringList{"-qmljsdebugger=port:5555"} << true << 0 << "" << "";
+            << QStringList{"-qmljsdebugger=port:5555"} << true << 0 << ""
+            << "";
         QTest::newRow("Qt option without its value")
-            << QStringList{"--emulate", "-stylesheet"} << false << 0 << "" << "-stylesheet needs a value";
+            << QStringList{"--emulate", "-stylesheet"} << false << 0 << ""
+            << "-stylesheet needs a value";
         QTest::newRow("-qmljsdebugger without =")
-            << QStringList{"-qmljsdebugger"} << false << 0 << "" << "-qmljsdebugger needs a value";
+            << QStringList{"-qmljsdebugger"} << false << 0 << ""
+            << "-qmljsdebugger needs a value";
         QTest::newRow("= where Qt wants the next argument")
-            << QStringList{"-platform=xcb"} << false << 0 << "" << "unknown option \"-platform=xcb\"";
+            << QStringList{"-platform=xcb"} << false << 0 << ""
+            << "unknown option \"-platform=xcb\"";
         QTest::newRow("unknown option")
             << QStringList{"-platform", "xcb", "--no-such-option"} << false << 0 << ""
             << "unknown option \"--no-such-option\"";

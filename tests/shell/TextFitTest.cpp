@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kLanguages[] = {"zh-CN", "en-US"};
 
-
 QImage Solid(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(40, 40, 40));
@@ -72,30 +71,32 @@ void CheckCaptions(const SkinnedDialog& dialog, const char* window, const std::s
         if (item.id <= 0 || !(item.isText || item.isScaledText) || item.Label(language).isEmpty())
             continue;
         const CaptionLayout caption = dialog.LayOutCaption(static_cast<int>(i));
-        const QRect cell = item.isText ? item.rect.ToQRect() : item.rect.ToPicture(dialog.UiScale());
+        const QRect cell =
+            item.isText ? item.rect.ToQRect() : item.rect.ToPicture(dialog.UiScale());
         const QRect ink = InkOf(caption, frame);
-        const QRect room = QFontMetrics(caption.font).boundingRect(caption.box, caption.flags, caption.text);
-        const QString where = QStringLiteral("%1 %2 caption %3 \"%4\": ink %5,%6 %7x%8 in %9,%10 %11x%12")
-                                  .arg(window, QString::fromStdString(language))
-                                  .arg(item.id)
-                                  .arg(caption.text)
-                                  .arg(ink.x())
-                                  .arg(ink.y())
-                                  .arg(ink.width())
-                                  .arg(ink.height())
-                                  .arg(cell.x())
-                                  .arg(cell.y())
-                                  .arg(cell.width())
-                                  .arg(cell.height());
+        const QRect room =
+            QFontMetrics(caption.font).boundingRect(caption.box, caption.flags, caption.text);
+        const QString where =
+            QStringLiteral("%1 %2 caption %3 \"%4\": ink %5,%6 %7x%8 in %9,%10 %11x%12")
+                .arg(window, QString::fromStdString(language))
+                .arg(item.id)
+                .arg(caption.text)
+                .arg(ink.x())
+                .arg(ink.y())
+                .arg(ink.width())
+                .arg(ink.height())
+                .arg(cell.x())
+                .arg(cell.y())
+                .arg(cell.width())
+                .arg(cell.height());
         QVERIFY2(!ink.isEmpty(), qPrintable(where));
         QVERIFY2(cell.contains(ink), qPrintable(where));
-        QVERIFY2(cell.contains(room),
-                 qPrintable(QStringLiteral("%1; the font asks for %2,%3 %4x%5")
-                                .arg(where)
-                                .arg(room.x())
-                                .arg(room.y())
-                                .arg(room.width())
-                                .arg(room.height())));
+        QVERIFY2(cell.contains(room), qPrintable(QStringLiteral("%1; the font asks for %2,%3 %4x%5")
+                                                     .arg(where)
+                                                     .arg(room.x())
+                                                     .arg(room.y())
+                                                     .arg(room.width())
+                                                     .arg(room.height())));
         for (const layout::LegendChip& chip : layout::kMainLegendChips) {
             const QRect chipRect(chip.rect.left, chip.rect.top, chip.rect.right - chip.rect.left,
                                  chip.rect.bottom - chip.rect.top);
@@ -182,7 +183,9 @@ class TextFitTest : public QObject {
             for (const char* language : kLanguages) {
                 config.language = language;
                 for (int key = 1; key <= kKeyCount; ++key) {
-                    const SkinItem& item = window.Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), key))];
+                    const SkinItem& item =
+                        window
+                            .Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), key))];
                     window.HitTest(item.rect.ToQRect().center());
                     window.RenderFrame();
                     QCOMPARE(window.HoveredKey(), key);
@@ -192,9 +195,9 @@ class TextFitTest : public QObject {
                                               .arg(key)
                                               .arg(double(config.scale));
                     // The details of the last layer are the last line of the text.
-                    QVERIFY2(window.InfoBox()->toPlainText().contains(language == std::string("zh-CN")
-                                                                           ? QStringLiteral("右FN键")
-                                                                           : QStringLiteral("RightFN Key")),
+                    QVERIFY2(window.InfoBox()->toPlainText().contains(
+                                 language == std::string("zh-CN") ? QStringLiteral("右FN键")
+                                                                  : QStringLiteral("RightFN Key")),
                              qPrintable(where));
                     CheckAllLinesVisible(*window.InfoBox(), where);
                 }
