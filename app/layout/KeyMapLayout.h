@@ -194,7 +194,24 @@ inline constexpr std::array<KeyMapIdRange, 4> kKeyMapCodeItemIds{{
     {key_map::kWakeUp, key_map::kPower},
 }};
 
+inline constexpr int kKeyMapMouseCaptionFont = 12;
 inline constexpr std::uint32_t kKeyMapOnColour = 0x00FF00;  // chosen radio caption, "Stop Rec"
+
+// Keyboard functions that models 2 and 3 do not carry out: the backlight effects, and on model 3
+// also the wireless switches and the game and eco modes. Their page 6 pictures show these icons
+// greyed out, and the editor neither highlights nor selects them there.
+constexpr bool KeyMapFunctionMissing(int deviceType, int code) {
+    constexpr int kBacklightEffects[] = {136, 137, 138, 139, 140, 141, 142, 143, 148};
+    constexpr int kWirelessAndModes[] = {167, 168, 169, 170, 171, 172};
+    const auto in = [code](const auto& codes) {
+        for (const int c : codes) {
+            if (c == code) return true;
+        }
+        return false;
+    };
+    if (deviceType != 2 && deviceType != 3) return false;
+    return in(kBacklightEffects) || (deviceType == 3 && in(kWirelessAndModes));
+}
 
 // clang-format off
 inline constexpr std::array<Item, kKeyMapItemCount> kKeyMapItems{{
@@ -326,7 +343,8 @@ inline constexpr std::array<Item, kKeyMapItemCount> kKeyMapItems{{
      .en = "Record"},
     {.id = key_map::kStopMacroCaption, .rect = {385, 224, 539, 248}, .isText = true, .zh = "停止录制",
      .en = "Stop Rec", .textColor = kKeyMapOnColour, .visible = false},
-    {.id = key_map::kMacroTip, .rect = {230, 254, 539, 308}, .isText = true,
+    // Wider than the rows above it: the English lines need 335 pixels in the 13-pixel font.
+    {.id = key_map::kMacroTip, .rect = {213, 254, 575, 308}, .isText = true,
      .zh = "温馨提示：录制框中单击鼠标右键可插入鼠标功能\n"
            "录制框中选中延时参数并双击鼠标左键可对其编辑",
      .en = "Tip:Right of mouse click to insert mouse actions in\n"
@@ -337,7 +355,7 @@ inline constexpr std::array<Item, kKeyMapItemCount> kKeyMapItems{{
      .zh = "录制框", .en = "Record List", .textFormat = 0},
     {.id = key_map::kPlayWhileHeldCaption, .rect = {407, 132, 570, 150}, .isText = true,
      .zh = "按下播放，释放停止", .en = "Press play, release stop", .textFormat = 0},
-    {.id = key_map::kPlayToggleCaption, .rect = {407, 153, 520, 171}, .isText = true,
+    {.id = key_map::kPlayToggleCaption, .rect = {407, 153, 570, 171}, .isText = true,
      .zh = "按键开/关播放", .en = "Press to play/stop", .textFormat = 0},
     {.id = key_map::kRecordedDelaysCaption, .rect = {407, 195, 510, 213}, .isText = true,
      .zh = "记录延时", .en = "Record delay", .textFormat = 0},
@@ -471,7 +489,8 @@ inline constexpr std::array<Item, kKeyMapItemCount> kKeyMapItems{{
      .zh = "多媒体功能", .en = "Media Function", .textFormat = 0},
     {.id = key_map::kBrowserFunctionCaption, .rect = {46, 207, 167, 230}, .isText = true,
      .zh = "浏览器功能", .en = "Browser Function", .textFormat = 0},
-    // Page 5: mouse; the rows, then their captions.
+    // Page 5: mouse; the rows, then their captions. The captions take the 12-pixel font so that
+    // "Left Double Click" fits its row.
     {.id = key_map::CodeItemId(5, 2), .rect = {37, 114, 140, 130}, .look = Look::Button,
      .code = 126, .glyph = Glyph::ArrowLeft},
     {.id = key_map::CodeItemId(5, 3), .rect = {37, 131, 140, 147}, .look = Look::Button,
@@ -499,31 +518,44 @@ inline constexpr std::array<Item, kKeyMapItemCount> kKeyMapItems{{
     {.id = key_map::CodeItemId(5, 14), .rect = {154, 148, 258, 164}, .look = Look::Button,
      .code = 173, .glyph = Glyph::Speed},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 2)), .rect = {37, 114, 140, 130},
-     .isText = true, .zh = "左移", .en = "Move Left"},
+     .isText = true, .zh = "左移", .en = "Move Left",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 3)), .rect = {37, 131, 140, 147},
-     .isText = true, .zh = "右移", .en = "Move Right"},
+     .isText = true, .zh = "右移", .en = "Move Right",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 4)), .rect = {37, 148, 140, 164},
-     .isText = true, .zh = "上移", .en = "Move Up"},
+     .isText = true, .zh = "上移", .en = "Move Up",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 5)), .rect = {37, 165, 140, 181},
-     .isText = true, .zh = "下移", .en = "Move Down"},
+     .isText = true, .zh = "下移", .en = "Move Down",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 6)), .rect = {37, 182, 140, 198},
-     .isText = true, .zh = "左键", .en = "Left Click"},
+     .isText = true, .zh = "左键", .en = "Left Click",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 7)), .rect = {37, 199, 140, 215},
-     .isText = true, .zh = "右键", .en = "Right Click"},
+     .isText = true, .zh = "右键", .en = "Right Click",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 8)), .rect = {37, 216, 140, 232},
-     .isText = true, .zh = "中键", .en = "Middle Click"},
+     .isText = true, .zh = "中键", .en = "Middle Click",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 9)), .rect = {37, 233, 140, 249},
-     .isText = true, .zh = "滚轮前翻", .en = "Wheel Up"},
+     .isText = true, .zh = "滚轮前翻", .en = "Wheel Up",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 10)), .rect = {37, 250, 140, 266},
-     .isText = true, .zh = "滚轮后翻", .en = "Wheel Down"},
+     .isText = true, .zh = "滚轮后翻", .en = "Wheel Down",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 11)), .rect = {37, 267, 140, 283},
-     .isText = true, .zh = "左键双击", .en = "Left Double Click"},
+     .isText = true, .zh = "左键双击", .en = "Left Double Click",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 12)), .rect = {154, 114, 258, 130},
-     .isText = true, .zh = "单元时间", .en = "Uint Time"},
+     .isText = true, .zh = "单元时间", .en = "Uint Time",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 13)), .rect = {154, 131, 258, 147},
-     .isText = true, .zh = "单元像素", .en = "Uint Pixel"},
+     .isText = true, .zh = "单元像素", .en = "Uint Pixel",
+     .fontIndex = kKeyMapMouseCaptionFont},
     {.id = key_map::CodeItemCaptionId(key_map::CodeItemId(5, 14)), .rect = {154, 148, 258, 164},
-     .isText = true, .zh = "首延迟", .en = "First Delay"},
+     .isText = true, .zh = "首延迟", .en = "First Delay",
+     .fontIndex = kKeyMapMouseCaptionFont},
     // Page 6: keyboard functions.
     {.id = key_map::CodeItemId(6, 1), .rect = {31, 112, 67, 148}, .look = Look::CodeIcon,
      .zh = "蓝牙设备3", .en = "Bluetooth device3", .code = 170, .legend = "BT3",

@@ -10,6 +10,8 @@
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "keymap/ScrollBarShots.h"
+#include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/KeyMapLayout.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
@@ -114,6 +116,28 @@ int CTarnApp::Run(const StartOptions& options) {
     return keyboardLost ? 1 : 0;
 }
 
+bool CTarnApp::SaveKeySettingsShots(QWidget& owner, int model, const char* language,
+                                    const std::function<bool(QWidget&, const QString&)>& save) {
+    namespace key_map = layout::key_map;
+    // Each page with something chosen on it; page 1 shows key 1's default single key.
+    constexpr int kChosen[] = {0, 0, 0, key_map::CodeItemId(4, 2), key_map::CodeItemId(5, 6),
+                               key_map::CodeItemId(6, 16), key_map::kSleep};
+    theConfig.selectedKey = 1;
+    theConfig.currentLayer = 0;
+    CTarnDialogKeyMapSettings editor(theConfig, resources, &owner);
+    for (int page = 1; page <= layout::kKeyMapPageCount; ++page) {
+        // Only the function page differs between the models.
+        if (model != 1 && page != layout::kKeyMapFunctionPage) continue;
+        editor.Command(key_map::TabId(page));
+        if (const int item = kChosen[page - 1]; item != 0) editor.Command(item);
+        editor.RenderFrame();  // fills the boxes as a paint would
+        const layout::DialogLayout& shown = layout::KeyMapLayoutFor(page, model);
+        if (!save(editor, QStringLiteral("%1-%2.png").arg(QLatin1String(shown.name)).arg(QLatin1String(language))))
+            return false;
+    }
+    return true;
+}
+
 int CTarnApp::RenderScreenshots(const QString& folder) {
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create the folder %s\n", qUtf8Printable(folder));
@@ -147,6 +171,7 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             window.HitTest(hovered.rect.ToQRect().center());
             window.RenderFrame();  // fills the information box as a paint would
             if (!save(window, QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language))) return 1;
+            if (!SaveKeySettingsShots(window, model, language, save)) return 1;
             if (model != 1) continue;
             // A key write about half-way; the dialog is never shown, so no worker starts.
             CTarnDialogProgress progress(theConfig, resources, &window);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "skin/SharedResources.h"
 #include "shell/StartOptions.h"
 #include "skin/Texts.h"
+
+class QWidget;
 
 namespace jq5m {
 
@@ -25,6 +28,9 @@ public:
 
 private:
     int RenderScreenshots(const QString& folder);
+    // Every page of the key editor over `owner`, the function page for every model.
+    bool SaveKeySettingsShots(QWidget& owner, int model, const char* language,
+                              const std::function<bool(QWidget&, const QString&)>& save);
 
     SharedResources resources;
     bool bundleRegistered = false;

@@ -13,8 +13,10 @@
 
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
+#include "keymap/TarnDialogKeyMapSettings.h"
 #include "layout/MainWindowLayout.h"
 #include "operations/ProgressDialog.h"
+#include "skin/ModalDialogs.h"
 #include "skin/QtLanguage.h"
 #include "skin/SkinLayout.h"
 #include "version/Version.h"
@@ -232,11 +234,20 @@ void CTarnDlg::OnCommand(int id, int itemIndex) {
             break;
         case main_window::kBacklight:
         case main_window::kFirmware:
-        default:
-            // The backlight and firmware windows and the key editor open from here once they exist.
+            // The backlight and firmware windows open from here once they exist.
             return;
+        default:
+            if (id < kFirstKeyItemId || id >= kFirstKeyItemId + kKeyCount) return;
+            EditKey(itemIndex);
+            break;
     }
     update();
+}
+
+void CTarnDlg::EditKey(int itemIndex) {
+    model.selectedKey = Items()[static_cast<std::size_t>(itemIndex)].keyNumber;
+    CTarnDialogKeyMapSettings editor(model, shared, this);
+    if (RunModal(editor) == CTarnDialogKeyMapSettings::kResultOk) model.modified = 1;
 }
 
 void CTarnDlg::DecorateItem(QPainter& painter, int index) {
@@ -275,7 +286,11 @@ void CTarnDlg::SwitchLanguage(int itemIndex) {
 std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
     CTarnDialogProgress progress(model, shared, this);
     progress.operation = operation;
-    if (progress.exec() == kProgressFinished) return progress.Succeeded();
+    const int result = [&] {
+        const OpenModalDialog open(progress);
+        return progress.exec();
+    }();
+    if (result == kProgressFinished) return progress.Succeeded();
     // A cancelled exchange cannot stop halfway without leaving the keyboard half-written, and
     // its worker still reads and writes the model; nothing may touch the model until it ends.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -378,6 +393,9 @@ void CTarnDlg::OnDevicesChanged() {
 void CTarnDlg::End(Ending how) {
     // The first reason stands: an unplugged keyboard during the exit questions is still one.
     if (ending == Ending::Running) ending = how;
+    // Whatever is open over the window (the key editor, the virtual keyboard over it, a
+    // progress window) closes as if cancelled, innermost first; each run returns on its own.
+    CloseOpenModalDialogs();
     trayIcon->hide();
     emit LeftTray();
     if (ending == Ending::Exit) {

@@ -66,6 +66,8 @@ protected:
 
 private:
     void ShowLayer(int commandId);
+    // Runs the key editor on the clicked key and the shown layer.
+    void EditKey(int itemIndex);
     void SwitchLanguage(int itemIndex);
     void ReadCounters();
     void OpenHelp();

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "skin/ModalDialogs.h"
+
 namespace jq5m {
 
 namespace {
@@ -35,6 +37,7 @@ public:
     PromptAnswer Message(QWidget* parent, const QString& caption, const QString& text, PromptIcon icon,
                          PromptButtons buttons) override {
         const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, caption, text, icon, buttons);
+        const OpenModalDialog open(*box);
         const int answer = box->exec();
         if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
         return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
@@ -48,12 +51,16 @@ public:
         dialog.setNameFilters(request.filters);
         dialog.setOption(QFileDialog::ReadOnly, false);
         // QFileDialog asks before overwriting unless told not to.
+        const OpenModalDialog open(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         return dialog.selectedFiles().constFirst();
     }
 
     std::optional<QColor> ChooseColour(QWidget* parent, QColor initial) override {
-        const QColor colour = QColorDialog::getColor(initial, parent);
+        QColorDialog dialog(initial, parent);
+        const OpenModalDialog open(dialog);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QColor colour = dialog.selectedColor();
         if (!colour.isValid()) return std::nullopt;
         return colour;
     }

@@ -81,14 +81,8 @@ void MainLegend(QPainter& p, State) {
     }
 }
 
-// Keyboard functions models 2 and 3 do not have: the backlight effects, and on model 3 also
-// the wireless switches and the game and eco modes.
 bool MissingOnModel(int deviceType, const layout::Item& item) {
-    static constexpr int kBacklightEffects[] = {136, 137, 138, 139, 140, 141, 142, 143, 148};
-    static constexpr int kWirelessAndModes[] = {167, 168, 169, 170, 171, 172};
-    const auto in = [&](const auto& codes) { return std::find(std::begin(codes), std::end(codes), item.code) != std::end(codes); };
-    if (item.look != layout::Look::CodeIcon) return false;
-    return in(kBacklightEffects) || (deviceType == 3 && in(kWirelessAndModes));
+    return item.look == layout::Look::CodeIcon && layout::KeyMapFunctionMissing(deviceType, item.code);
 }
 
 // The scroll bars' skin: one column per part, rows normal, hover and pressed.

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+#include "config/KeyCodes.h"
+#include "keymap/KeyMapChoice.h"
+#include "skin/SkinnedDialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace jq5m {
+
+class CKeyboardConfig;
+class CSkinScrollBar;
+
+// The key editor: what the key theConfig.selectedKey does on theConfig.currentLayer, chosen on
+// seven pages (single key or combination, macro, emulation, multimedia, mouse, function,
+// power). Everything is a copy until OK writes it back; any other way out writes nothing.
+class CTarnDialogKeyMapSettings : public SkinnedDialog {
+    Q_OBJECT
+
+  public:
+    // Results of the modal run.
+    static constexpr int kResultOk = 1;
+    static constexpr int kResultCancel = 2;
+
+    // A tip shows once the mouse has rested this long.
+    static constexpr int kTipDelayMs = 100;
+
+    CTarnDialogKeyMapSettings(CKeyboardConfig& config, const SharedResources& resources,
+                              QWidget* parent = nullptr);
+    ~CTarnDialogKeyMapSettings() override;
+
+    int Page() const { return choice.page; }
+    const KeyMapChoice& Choice() const { return choice; }
+
+    // Shows page 1..7 with its pictures and child controls.
+    void ShowPage(int page);
+
+    // The defaults Restore default shows; the model's own unless replaced.
+    void UseDefaultCodes(const DefaultCodeTable& table) { defaults = &table; }
+
+    // Whether a page 6 function is one the model lacks: it neither highlights nor selects.
+    bool IsMissingFunction(int itemIndex) const;
+
+    QLineEdit* NumberBox() const { return numberBox; }
+    QLineEdit* IntervalBox() const { return intervalBox; }
+    QLineEdit* RowEditor() const { return rowEditor; }
+    QPlainTextEdit* ComboBox() const { return comboBox; }
+    CSkinScrollBar* ListScrollBar() const { return listScrollBar; }
+    CSkinScrollBar* RecordScrollBar() const { return recordScrollBar; }
+
+    // The tooltip: once the mouse has been over an icon of page 4, 6 or 7 that is not chosen,
+    // the tip holds its text until another page is shown, and shows after the mouse rests.
+    bool TipActive() const { return tipActive; }
+    QString TipText() const { return tipText; }
+    QLabel* TipLabel() const { return tipLabel; }
+
+    // Escape, the close button and closing the window cancel.
+    void reject() override;
+
+  protected:
+    void OnCommand(int id, int itemIndex) override;
+    void OnDoubleClick(int id, int itemIndex) override;
+    bool IsLive(int index) const override;
+    bool ShowsPressed(int index) const override;
+    bool ShowsHover(int index) const override;
+    void PrepareFrame() override;
+    HitArea HitTest(QPoint clientPos) override;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void CreateChildControls();
+    void PlaceChild(QWidget* control, int controlId, int page);
+    void SetSingleKeyMode(bool single);
+    bool IsCodeItem(int itemIndex) const;
+    void ClickCodeItem(int itemIndex);
+    void MarkChosenCodeItems();
+    void PickSingleKey();
+    void PickCombination();
+    void Ok();
+    void SetListScrollBar(CSkinScrollBar* bar, int itemCount, int rows);
+    void UpdateTip(int itemIndex);
+    void ShowTip();
+    void HideTip();
+    SkinItem& ItemWithId(int id);
+
+    CKeyboardConfig& model;
+    const DefaultCodeTable* defaults;
+    KeyMapChoice choice;
+
+    QLineEdit* numberBox = nullptr;    // 1001
+    QLineEdit* intervalBox = nullptr;  // 1002
+    QLineEdit* rowEditor = nullptr;    // 1003
+    QPlainTextEdit* comboBox = nullptr;  // 1005
+    CSkinScrollBar* listScrollBar = nullptr;    // 1006
+    CSkinScrollBar* recordScrollBar = nullptr;  // 1007
+
+    bool tipActive = false;
+    QString tipText;
+    QLabel* tipLabel = nullptr;
+    QTimer tipTimer;
+};
+
+}  // namespace jq5m
