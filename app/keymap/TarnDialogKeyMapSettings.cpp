@@ -197,6 +197,7 @@ void CTarnDialogKeyMapSettings::ShowPage(int page) {
         PlaceChild(recordScrollBar, layout::kKeyMapRecordScrollBarId, page);
         SetListScrollBar(recordScrollBar, choice.RecordList(page).Count(), KeyMapRecordRows(page));
     }
+    MarkChosenCodeItems();
     update();
 }
 

@@ -59,6 +59,9 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     QString TipText() const { return tipText; }
     QLabel* TipLabel() const { return tipLabel; }
 
+    // Also arms the tooltip over the code pages' icons.
+    HitArea HitTest(QPoint clientPos) override;
+
     // Escape, the close button and closing the window cancel.
     void reject() override;
 
@@ -69,7 +72,6 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     bool ShowsPressed(int index) const override;
     bool ShowsHover(int index) const override;
     void PrepareFrame() override;
-    HitArea HitTest(QPoint clientPos) override;
 
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -6,16 +7,23 @@
 #include <QtTest>
 #include <memory>
 
+#include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
 #include "config/KeyboardConfig.h"
+#include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/KeyMapLayout.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
+#include "layout/ScrollBarLayout.h"
+#include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
 #include "shell/DeviceWatcher.h"
 #include "shell/TarnDlg.h"
+#include "skin/ModalDialogs.h"
 #include "skin/WindowMessages.h"
 #include "tarn/KeyboardEmulator.h"
+#include "virtualkeyboard/TarnDialogVirtual.h"
 
 using namespace jq5m;
 using test_support::ScriptedPrompts;
@@ -48,6 +56,14 @@ struct MainWindowRig {
         for (int id : {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed}) {
             resources.SetPicture(id, Solid(progress.width, progress.height, QColor(30, 30, 30)));
         }
+        // The key editor's pages and the virtual keyboard it opens.
+        std::vector<const layout::DialogLayout*> children{&layout::kVirtualKeyboardLayout};
+        for (int page = 1; page <= layout::kKeyMapPageCount; ++page) children.push_back(&layout::KeyMapLayoutFor(page, model));
+        for (const layout::DialogLayout* child : children) {
+            for (int id : {child->pictures.background, child->pictures.hover, child->pictures.pressed})
+                resources.SetPicture(id, Solid(child->width, child->height, QColor(50, 50, 50)));
+        }
+        resources.SetPicture(layout::kScrollSkinPicture, Solid(layout::kScrollSkinWidth, layout::kScrollSkinHeight, Qt::gray));
         InstallWindowMessagePoster();
         window = std::make_unique<CTarnDlg>(*config, resources);
     }
@@ -471,6 +487,113 @@ private slots:
         // The exit button asks; the icon's menu leaves at once.
         QCOMPARE(rig.prompts.shown.size(), std::size_t(leaveThroughMenu ? 0 : 1));
         QVERIFY(!window->TrayIcon()->isVisible());
+    }
+
+    void keyClickEditsTheKeyOnTheShownLayer_data() {
+        QTest::addColumn<int>("layerButton");
+        QTest::addColumn<int>("layer");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("no FN") << int(main_window::kNoFnLayer) << 0 << true;
+        QTest::newRow("left FN") << int(main_window::kLeftFnLayer) << 2 << true;
+        QTest::newRow("right FN") << int(main_window::kRightFnLayer) << 1 << true;
+        QTest::newRow("cancelled") << int(main_window::kLeftFnLayer) << 2 << false;
+    }
+    void keyClickEditsTheKeyOnTheShownLayer() {
+        namespace key_map = layout::key_map;
+        QFETCH(int, layerButton);
+        QFETCH(int, layer);
+        QFETCH(bool, ok);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.window->Command(layerButton);
+        constexpr int kQ = 31;
+        const int before = rig.config->mode[std::size_t(EntryOf(kQ, layer))];
+        test_support::ScriptedDialogs runner;
+        int editedKey = 0;
+        int editedLayer = -1;
+        runner.scripts.push_back([&](QDialog& shown) {
+            auto& editor = dynamic_cast<CTarnDialogKeyMapSettings&>(shown);
+            editedKey = rig.config->selectedKey;
+            editedLayer = rig.config->currentLayer;
+            editor.Command(key_map::TabId(4));
+            editor.Command(key_map::CodeItemId(4, 8));  // Mute
+            editor.Command(ok ? key_map::kOk : key_map::kCancel);
+        });
+        const SkinRect q = rig.Item(KeyItemId(kQ))->rect;
+        const QPoint centre((q.left + q.right) / 2, (q.top + q.bottom) / 2);
+        QTest::mouseClick(rig.window.get(), Qt::LeftButton, {}, centre);
+        QCOMPARE(runner.opened, std::vector<QString>{QStringLiteral("jq5m::CTarnDialogKeyMapSettings")});
+        QCOMPARE(editedKey, kQ);
+        QCOMPARE(editedLayer, layer);
+        QCOMPARE(rig.config->modified, ok ? 1 : 0);
+        QCOMPARE(rig.config->mode[std::size_t(EntryOf(kQ, layer))], ok ? int(KeyMode::Multimedia) : before);
+        // The key's bar and its details show the new assignment.
+        const std::optional<QRgb> bar = ModeBarColour(*rig.config, kQ);
+        QCOMPARE(bar == categoryColors[std::size_t(KeyMode::Multimedia)], ok);
+        QTest::mouseMove(rig.window.get(), centre);
+        QCOMPARE(rig.window->InfoText().contains(QStringLiteral("多媒体键")), ok);
+    }
+
+    void endingClosesTheEditorAndTheKeyboardOverIt_data() {
+        QTest::addColumn<bool>("unplug");
+        QTest::newRow("keyboard unplugged") << true;
+        QTest::newRow("the notification icon's menu") << false;
+    }
+    void endingClosesTheEditorAndTheKeyboardOverIt() {
+        namespace key_map = layout::key_map;
+        QFETCH(bool, unplug);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        CTarnDlg* window = rig.window.get();
+        QPointer<QDialog> editor;
+        QPointer<QDialog> keyboard;
+        QStringList closed;  // in the order they closed
+        const auto opened = [&](QPointer<QDialog>& dialog) {
+            dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            const QString name = QString::fromLatin1(dialog->metaObject()->className());
+            QObject::connect(dialog, &QDialog::finished, [&closed, name] { closed << name; });
+        };
+        // Each step runs inside the modal run the step before it opened.
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(50, [&] {
+                opened(editor);
+                QTimer::singleShot(50, [&] {
+                    opened(keyboard);
+                    if (unplug) {
+                        rig.keyboard->Unplug();
+                        window->OnDevicesChanged();
+                    } else {
+                        window->TrayIcon()->contextMenu()->actions().constFirst()->trigger();
+                    }
+                });
+                if (auto* keyEditor = qobject_cast<CTarnDialogKeyMapSettings*>(editor.data()))
+                    keyEditor->Command(key_map::kVirtualKeyboardSingleKey);
+            });
+            window->Command(KeyItemId(31));
+        });
+        // Should the dialogs stay open, close them from outside so the test fails instead of hanging.
+        bool stuck = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stuck = true;
+            if (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) top->done(QDialog::Rejected);
+            else window->done(QDialog::Rejected);
+        });
+        watchdog.start(5000);
+        window->Run();
+        watchdog.stop();
+        QVERIFY(!stuck);
+        QCOMPARE(window->EndedBy(), unplug ? CTarnDlg::Ending::KeyboardUnplugged : CTarnDlg::Ending::TrayMenu);
+        QCOMPARE(closed, (QStringList{"jq5m::TarnDialogVirtual", "jq5m::CTarnDialogKeyMapSettings"}));
+        // Both are gone with their runs; nothing is left open or registered.
+        QVERIFY(editor.isNull());
+        QVERIFY(keyboard.isNull());
+        QCOMPARE(OpenModalDialogCount(), std::size_t(0));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(rig.config->modified, 0);
     }
 
     void escapeAsksBeforeLeaving() {
