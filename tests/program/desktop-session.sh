@@ -74,6 +74,29 @@ grep -q '^record 170 00f0030302' "$work/state" || fail "the macro on key 3 did n
 xwd -id "$main" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artifacts/desktop-session.png"
 [[ $(stat -c %s "$artifacts/desktop-session.png") -gt 20000 ]] || fail "the screenshot is empty"
 
+# F1 on the shown (no FN) layer becomes Play/Pause: the key editor opens over the main window.
+click 314 195     # key 2, F1
+editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^按键设置面板$' | head -n 1)
+[[ -n "$editor" ]] || fail "no key editor"
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+[[ "$WIDTH" == 584 ]] || fail "the key editor is $WIDTH pixels wide"
+editor_x=$X
+editor_y=$Y
+click_editor() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)) click 1; }
+click_editor 290 64    # the Multimedia tab
+click_editor 113 170   # Play/Pause
+xwd -id "$editor" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artifacts/desktop-session-key-editor.png"
+click_editor 407 336   # OK
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 && fail "the key editor did not close"
+click 400 110     # WriteKeys
+answer Return     # "OK!!"
+# Slot 1 is key 2 on layer 1 (the no-FN layer): one code, 0x6f (Play/Pause).
+grep -q '^record 1 00f0010200016f00' "$work/state" || fail "key 2 is not Play/Pause on the keyboard"
+
 click 979 35      # exit
 answer Escape     # "Save configuration file of key??" -> No
 for _ in $(seq 100); do kill -0 "$running" 2>/dev/null || break; sleep 0.1; done

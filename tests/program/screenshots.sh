@@ -18,6 +18,13 @@ for window in progress virtual-keyboard-single virtual-keyboard-combination; do
         if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
     done
 done
+# Every page of the key editor; the function page once per model.
+for page in single macro emulation multimedia mouse function power function-model2 function-model3; do
+    for language in zh-CN en-US; do
+        file="$folder/shots/key-map-$page-$language.png"
+        if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
+    done
+done
 for state in normal hover-arrow pressed-arrow dragging-thumb empty; do
     for scale in 1 2; do
         file="$folder/shots/scroll-bar-$state-x$scale.png"
@@ -27,5 +34,9 @@ done
 # Each language renders its own captions, so the two pictures of a model differ.
 if cmp -s "$folder/shots/main-window-model1-zh-CN.png" "$folder/shots/main-window-model1-en-US.png"; then
     echo "both languages rendered the same picture"; status=1
+fi
+# The models' function pages grey out different functions.
+if cmp -s "$folder/shots/key-map-function-model2-en-US.png" "$folder/shots/key-map-function-model3-en-US.png"; then
+    echo "models 2 and 3 rendered the same function page"; status=1
 fi
 exit $status

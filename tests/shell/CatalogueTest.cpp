@@ -10,6 +10,8 @@
 #include "config/KeyCodes.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
+#include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/KeyMapLayout.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
@@ -25,6 +27,7 @@ using namespace jq5m;
 namespace main_window = jq5m::layout::main_window;
 namespace progress = jq5m::layout::progress;
 namespace virtual_keyboard = jq5m::layout::virtual_keyboard;
+namespace key_map = jq5m::layout::key_map;
 
 namespace {
 
@@ -42,7 +45,7 @@ void AddPictures(SharedResources& resources, const layout::DialogLayout& dialog)
         if (id != 0) resources.SetPicture(id, Solid(dialog.width, dialog.height));
 }
 
-enum class Window { Main, Progress, VirtualKeyboard };
+enum class Window { Main, Progress, VirtualKeyboard, KeyMap };
 
 // The windows that exist, built over plain pictures for one model.
 struct Windows {
@@ -52,16 +55,21 @@ struct Windows {
         AddPictures(resources, layout::MainWindowLayoutFor(model).dialog);
         AddPictures(resources, layout::kProgressLayout);
         AddPictures(resources, layout::kVirtualKeyboardLayout);
+        for (int page = 1; page <= layout::kKeyMapPageCount; ++page)
+            AddPictures(resources, layout::KeyMapLayoutFor(page, model));
         main = std::make_unique<CTarnDlg>(config, resources);
         progressDialog = std::make_unique<CTarnDialogProgress>(config, resources, main.get());
         virtualKeyboard = std::make_unique<TarnDialogVirtual>(
             config, resources, TarnDialogVirtual::Mode::Combination, main.get());
+        config.selectedKey = 1;
+        keyEditor = std::make_unique<CTarnDialogKeyMapSettings>(config, resources, main.get());
     }
 
     const SkinnedDialog& Dialog(Window window) const {
         switch (window) {
             case Window::Progress: return *progressDialog;
             case Window::VirtualKeyboard: return *virtualKeyboard;
+            case Window::KeyMap: return *keyEditor;
             case Window::Main: break;
         }
         return *main;
@@ -72,6 +80,7 @@ struct Windows {
     std::unique_ptr<CTarnDlg> main;
     std::unique_ptr<CTarnDialogProgress> progressDialog;
     std::unique_ptr<TarnDialogVirtual> virtualKeyboard;
+    std::unique_ptr<CTarnDialogKeyMapSettings> keyEditor;
 };
 
 struct CaptionRow {
@@ -79,6 +88,7 @@ struct CaptionRow {
     int id;
     const char* en;
     const char* zh;
+    int nth = 0;  // a few captions share their id with another; 1 for the second
 };
 
 // The language button names the other language.
@@ -108,6 +118,140 @@ constexpr CaptionRow kCaptions[] = {
     {Window::VirtualKeyboard, virtual_keyboard::kTitle, "Virtual Keyboard", "虚拟键盘"},
     {Window::VirtualKeyboard, virtual_keyboard::kOk, "OK", "确定"},
     {Window::VirtualKeyboard, virtual_keyboard::kCancel, "Cancel", "取消"},
+    {Window::KeyMap, key_map::kTitle, "Key Settings", "按键设置面板"},
+    {Window::KeyMap, key_map::kRestoreDefaultCaption, "Default", "恢复默认"},
+    {Window::KeyMap, key_map::kClearCaption, "Clear", "清空配置"},
+    {Window::KeyMap, key_map::kOkCaption, "OK", "确定"},
+    {Window::KeyMap, key_map::kCancelCaption, "Cancel", "取消"},
+    {Window::KeyMap, key_map::TabCaptionId(1), "Single/Com", "单/组合键"},
+    {Window::KeyMap, key_map::TabCaptionId(2), "Macro", "宏定义"},
+    {Window::KeyMap, key_map::TabCaptionId(3), "Emulate", "模拟击键"},
+    {Window::KeyMap, key_map::TabCaptionId(4), "Multimedia", "多媒体"},
+    {Window::KeyMap, key_map::TabCaptionId(5), "Mouse", "鼠标"},
+    {Window::KeyMap, key_map::TabCaptionId(6), "Function", "操控键"},
+    {Window::KeyMap, key_map::TabCaptionId(7), "Power", "电源键"},
+    {Window::KeyMap, key_map::kSingleKeyCaption, "Single", "单键"},
+    {Window::KeyMap, key_map::kComboCaption, "Combo", "组合键"},
+    {Window::KeyMap, key_map::kPromptCaption, "Press a key:", "请输入一个单键："},
+    {Window::KeyMap, key_map::kRecordSingleKeyCaption, "Record", "开始录制"},
+    {Window::KeyMap, key_map::kStopSingleKeyCaption, "Stop Rec", "停止录制"},
+    {Window::KeyMap, key_map::kNewComboCaption, "New", "新建"},
+    {Window::KeyMap, key_map::kDeleteComboCaption, "Delete", "删除"},
+    {Window::KeyMap, key_map::kRecordComboCaption, "Record", "开始录制"},
+    {Window::KeyMap, key_map::kStopComboCaption, "Stop Rec", "停止录制"},
+    {Window::KeyMap, key_map::kComboListCaption, "Combo List", "组合键列表"},
+    {Window::KeyMap, key_map::kComboRecordListCaption, "Record List", "录制框"},
+    {Window::KeyMap, key_map::kVirtualKeyboardSingleKeyCaption, "Virtual Key Input", "虚拟键盘输入"},
+    {Window::KeyMap, key_map::kVirtualKeyboardComboCaption, "Virtual Key Input", "虚拟键盘输入"},
+    {Window::KeyMap, key_map::kPlayTimesCaption, "Times Play", "次数播放"},
+    {Window::KeyMap, key_map::kFixedIntervalCaption, "Auto delay", "自动延时"},
+    {Window::KeyMap, key_map::kIntervalUnitCaption, "ms", "毫秒", 1},
+    {Window::KeyMap, key_map::kCyclesUnitCaption, "times", "次"},
+    {Window::KeyMap, key_map::kRecordMacroCaption, "Record", "开始录制"},
+    {Window::KeyMap, key_map::kStopMacroCaption, "Stop Rec", "停止录制"},
+    {Window::KeyMap, key_map::kMacroTip,
+     "Tip:Right of mouse click to insert mouse actions in\nrecord list. Select delay parameter and double "
+     "click\nleft of mouse to edit in record list.",
+     "温馨提示：录制框中单击鼠标右键可插入鼠标功能\n录制框中选中延时参数并双击鼠标左键可对其编辑"},
+    {Window::KeyMap, key_map::kMacroRecordListCaption, "Record List", "录制框"},
+    {Window::KeyMap, key_map::kPlayWhileHeldCaption, "Press play, release stop", "按下播放，释放停止"},
+    {Window::KeyMap, key_map::kPlayToggleCaption, "Press to play/stop", "按键开/关播放"},
+    {Window::KeyMap, key_map::kRecordedDelaysCaption, "Record delay", "记录延时"},
+    {Window::KeyMap, key_map::kNewMacroCaption, "New", "新建"},
+    {Window::KeyMap, key_map::kRemoveMacroCaption, "Remove", "删除"},
+    {Window::KeyMap, key_map::kMacroListCaption, "Macro List", "宏列表"},
+    {Window::KeyMap, key_map::kDelayCaption, "Delay", "延时"},
+    {Window::KeyMap, key_map::kDelayUnitCaption, "ms", "毫秒", 1},
+    {Window::KeyMap, key_map::kRecordEmulationCaption, "Record", "开始录制"},
+    {Window::KeyMap, key_map::kStopEmulationCaption, "Stop Rec", "停止录制"},
+    {Window::KeyMap, key_map::kEmulationRecordListCaption, "Record List", "录制框"},
+    {Window::KeyMap, key_map::kNewEmulationCaption, "New", "新建"},
+    {Window::KeyMap, key_map::kDeleteEmulationCaption, "Remove", "删除"},
+    {Window::KeyMap, key_map::kEmulationListCaption, "Emu List", "模拟击键列表"},
+    {Window::KeyMap, key_map::kMediaFunctionCaption, "Media Function", "多媒体功能"},
+    {Window::KeyMap, key_map::kBrowserFunctionCaption, "Browser Function", "浏览器功能"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 2)), "Move Left", "左移"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 3)), "Move Right", "右移"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 4)), "Move Up", "上移"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 5)), "Move Down", "下移"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 6)), "Left Click", "左键"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 7)), "Right Click", "右键"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 8)), "Middle Click", "中键"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 9)), "Wheel Up", "滚轮前翻"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 10)), "Wheel Down", "滚轮后翻"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 11)), "Left Double Click", "左键双击"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 12)), "Uint Time", "单元时间"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 13)), "Uint Pixel", "单元像素"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 14)), "First Delay", "首延迟"},
+    {Window::KeyMap, key_map::kKeyFunctionCaption, "Key Function", "按键功能"},
+    {Window::KeyMap, key_map::kBacklightFunctionCaption, "Backlight Function", "背光功能"},
+    {Window::KeyMap, key_map::kWakeUpCaption, "Wake", "唤醒"},
+    {Window::KeyMap, key_map::kSleepCaption, "Sleep", "睡眠"},
+    {Window::KeyMap, key_map::kPowerCaption, "Power", "电源"},
+};
+
+struct TipRow {
+    int id;
+    const char* en;
+    const char* zh;
+};
+
+// The key editor's tooltips, on the icons of its multimedia, function and power pages.
+constexpr TipRow kKeyMapTips[] = {
+    {key_map::CodeItemId(4, 1), "Media Select", "播放器"},
+    {key_map::CodeItemId(4, 2), "Play/Pause", "播放/暂停"},
+    {key_map::CodeItemId(4, 3), "Stop", "停止"},
+    {key_map::CodeItemId(4, 4), "Next Track", "下一首"},
+    {key_map::CodeItemId(4, 5), "Previous Track", "上一首"},
+    {key_map::CodeItemId(4, 6), "Volume Down", "音量减小"},
+    {key_map::CodeItemId(4, 7), "Volume Up", "音量加大"},
+    {key_map::CodeItemId(4, 8), "Mute", "静音"},
+    {key_map::CodeItemId(4, 9), "WWW Back", "后退"},
+    {key_map::CodeItemId(4, 10), "WWW Forward", "前进"},
+    {key_map::CodeItemId(4, 11), "WWW Stop", "停止"},
+    {key_map::CodeItemId(4, 12), "WWW Refresh", "刷新"},
+    {key_map::CodeItemId(4, 13), "WWW Favorites", "收藏夹"},
+    {key_map::CodeItemId(4, 14), "WWW Search", "搜索"},
+    {key_map::CodeItemId(4, 15), "E-mail", "邮件"},
+    {key_map::CodeItemId(4, 16), "WWW Home", "主页"},
+    {key_map::CodeItemId(4, 17), "My Computer", "资源管理器"},
+    {key_map::CodeItemId(4, 18), "Calculator", "计算器"},
+    {key_map::CodeItemId(6, 1), "Bluetooth device3", "蓝牙设备3"},
+    {key_map::CodeItemId(6, 2), "Bluetooth device2", "蓝牙设备2"},
+    {key_map::CodeItemId(6, 3), "Bluetooth device1", "蓝牙设备1"},
+    {key_map::CodeItemId(6, 4), "Wire/Wireless Exchange", "有线/无线切换"},
+    {key_map::CodeItemId(6, 5), "Adjust Trigger Point", "按键触发行程切换"},
+    {key_map::CodeItemId(6, 6), "Key Scan Peroid", "按键扫描时间"},
+    {key_map::CodeItemId(6, 7), "Game mode", "游戏模式"},
+    {key_map::CodeItemId(6, 8), "ECO mode", "节能模式"},
+    {key_map::CodeItemId(6, 9), "Win/Mac System Exchange", "Win/Mac系统切换"},
+    {key_map::CodeItemId(6, 0), "Bluetooth device4", "蓝牙设备4"},
+    {key_map::CodeItemId(6, 10), "Bluetooth device5", "蓝牙设备5"},
+    {key_map::CodeItemId(6, 11), "Win Lock", "锁Win"},
+    {key_map::CodeItemId(6, 12), "Keyboard Lock", "锁键盘"},
+    {key_map::CodeItemId(6, 13), "Up share with RightShift", "Up与右Shift共用"},
+    {key_map::CodeItemId(6, 14), "Key Repeat Rate", "按键击打速率"},
+    {key_map::CodeItemId(6, 15), "Key Response Delay", "按键响应延迟"},
+    {key_map::CodeItemId(6, 16), "Left FN key,Key's 3 level must be set to LFN", "左FN键,按键的3个层须同时设置"},
+    {key_map::CodeItemId(6, 17), "Right FN key,Key's 3 level must be set to RFN", "右FN键,按键的3个层须同时设置"},
+    {key_map::CodeItemId(6, 18), "Programmable Keyboard", "可编程键盘"},
+    {key_map::CodeItemId(6, 19), "Caps/Ctrl Exchange", "Caps/Ctrl切换"},
+    {key_map::CodeItemId(6, 20), "USB Report Rate", "USB回报率"},
+    {key_map::CodeItemId(6, 21), "Demonstrate", "演示"},
+    {key_map::CodeItemId(6, 22), "Star shower", "流星雨"},
+    {key_map::CodeItemId(6, 23), "Riffle", "涟漪"},
+    {key_map::CodeItemId(6, 24), "Backlight Lighteness-", "背光亮度-"},
+    {key_map::CodeItemId(6, 25), "Backlight Lighteness+", "背光亮度+"},
+    {key_map::CodeItemId(6, 32), "Demo Stop", "演示暂停"},
+    {key_map::CodeItemId(6, 26), "Backlight switch", "背光开关"},
+    {key_map::CodeItemId(6, 27), "Backlight Breathe", "背光呼吸"},
+    {key_map::CodeItemId(6, 28), "Backlight Macro", "背光自定义"},
+    {key_map::CodeItemId(6, 29), "Breathe Frequence+", "呼吸频率+"},
+    {key_map::CodeItemId(6, 30), "Breathe Frequence-", "呼吸频率-"},
+    {key_map::CodeItemId(6, 31), "Back Color Exchange", "背景颜色切换"},
+    {key_map::kWakeUp, "WakeUp", "唤醒"},
+    {key_map::kSleep, "Sleep", "睡眠"},
+    {key_map::kPower, "Power", "电源"},
 };
 
 struct MessageRow {
@@ -140,9 +284,15 @@ const ModeNameRow kModeNames[] = {
     {6, "Mouse", "鼠标键"},      {7, "Function", "操控键"},    {8, "Power", "电源键"},
 };
 
-const SkinItem* CaptionOf(const SkinnedDialog& dialog, int id) {
+const SkinItem* CaptionOf(const SkinnedDialog& dialog, int id, int nth = 0) {
     for (const SkinItem& item : dialog.Items())
-        if (item.id == id && item.isText) return &item;
+        if (item.id == id && item.isText && nth-- == 0) return &item;
+    return nullptr;
+}
+
+const SkinItem* ButtonOf(const SkinnedDialog& dialog, int id) {
+    for (const SkinItem& item : dialog.Items())
+        if (item.id == id && !item.isText) return &item;
     return nullptr;
 }
 
@@ -169,7 +319,7 @@ class CatalogueTest : public QObject {
             Windows windows(model);
             for (const CaptionRow& row : kCaptions) {
                 const SkinnedDialog& dialog = windows.Dialog(row.window);
-                const SkinItem* caption = CaptionOf(dialog, row.id);
+                const SkinItem* caption = CaptionOf(dialog, row.id, row.nth);
                 // Models 2 and 3 have no backlight button.
                 if (model != 1 && row.id == main_window::kBacklightCaption) {
                     QVERIFY(caption == nullptr);
@@ -181,6 +331,23 @@ class CatalogueTest : public QObject {
                 // No fallback to either language for a code without a text.
                 QCOMPARE(caption->Label("fr-FR"), QString());
             }
+        }
+    }
+
+    // Where the key editor shows a tip, and only there: the mouse rows have captions instead.
+    void keyEditorTips() {
+        Windows windows(1);
+        const SkinnedDialog& editor = windows.Dialog(Window::KeyMap);
+        for (const TipRow& row : kKeyMapTips) {
+            const SkinItem* icon = ButtonOf(editor, row.id);
+            QVERIFY2(icon != nullptr, row.en);
+            QCOMPARE(icon->Tip(kEn), QString::fromUtf8(row.en));
+            QCOMPARE(icon->Tip(kZh), QString::fromUtf8(row.zh));
+            QCOMPARE(icon->Tip("fr-FR"), QString());
+        }
+        for (int id = key_map::kFirstMouseRow; id <= key_map::kLastMouseRow; ++id) {
+            QCOMPARE(ButtonOf(editor, id)->Tip(kEn), QString());
+            QCOMPARE(ButtonOf(editor, id)->Tip(kZh), QString());
         }
     }
 
