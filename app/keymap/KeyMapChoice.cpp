@@ -30,9 +30,12 @@ bool IsFnCode(int code) {
 // The page that edits each list-based mode.
 constexpr int PageOfListMode(KeyMode mode) {
     switch (mode) {
-        case KeyMode::Macro: return kKeyMapMacroPage;
-        case KeyMode::Emulation: return kKeyMapEmulationPage;
-        default: return kKeyMapSingleKeyPage;
+        case KeyMode::Macro:
+            return kKeyMapMacroPage;
+        case KeyMode::Emulation:
+            return kKeyMapEmulationPage;
+        default:
+            return kKeyMapSingleKeyPage;
     }
 }
 
@@ -85,7 +88,9 @@ KeyMapChoice OpenKeyMapChoice(const CKeyboardConfig& config) {
     const int mode = config.mode[e];
     const int code = config.code[e];
     switch (static_cast<KeyMode>(mode)) {
-        case KeyMode::Single: ShowSingleKey(choice, NameCodeOfDevice(config, code)); break;
+        case KeyMode::Single:
+            ShowSingleKey(choice, NameCodeOfDevice(config, code));
+            break;
         case KeyMode::Combo:
         case KeyMode::Macro:
         case KeyMode::Emulation: {
@@ -106,7 +111,9 @@ KeyMapChoice OpenKeyMapChoice(const CKeyboardConfig& config) {
             choice.Selection(choice.page) = code;
             break;
         case KeyMode::NotSet:
-        default: ShowSingleKey(choice, -1); break;
+        default:
+            ShowSingleKey(choice, -1);
+            break;
     }
     return choice;
 }
@@ -118,7 +125,8 @@ std::optional<KeyMapPlace> DefaultCodePlace(int code) {
     if (code <= 107 || code == 203 || code == 204) return KeyMapPlace{kKeyMapSingleKeyPage, code};
     if (code < 126) return KeyMapPlace{kKeyMapMultimediaPage, code};
     // Unit Time, Unit Pixel and First Delay sit among the function codes but on the mouse page.
-    if (code < 135 || code == 157 || code == 158 || code == 173) return KeyMapPlace{kKeyMapMousePage, code};
+    if (code < 135 || code == 157 || code == 158 || code == 173)
+        return KeyMapPlace{kKeyMapMousePage, code};
     if (code < 199) return KeyMapPlace{kKeyMapFunctionPage, code};
     return std::nullopt;
 }

@@ -35,9 +35,7 @@ SkinPictures PicturesOf(const SharedResources& resources, int page, int deviceTy
             resources.Picture(ids.pressed)};
 }
 
-int Scaled(int pixels, float scale) {
-    return static_cast<int>(static_cast<float>(pixels) * scale);
-}
+int Scaled(int pixels, float scale) { return static_cast<int>(static_cast<float>(pixels) * scale); }
 
 QString KeyText(const CKeyboardConfig& config, int nameCode) {
     if (nameCode < 0) return QString::fromStdU16String(std::u16string(kNoKeyName));
@@ -104,7 +102,8 @@ void CTarnDialogKeyMapSettings::CreateChildControls() {
         return box;
     };
     // Digits only, as the numbers they hold are counts and milliseconds.
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     numberBox = makeLine("numberBox", layout::kKeyMapNumberBoxId);
     numberBox->setValidator(digits);
     intervalBox = makeLine("intervalBox", layout::kKeyMapIntervalBoxId);
@@ -311,16 +310,27 @@ void CTarnDialogKeyMapSettings::OnCommand(int id, int itemIndex) {
             SetSingleKeyMode(choice.singleKeyMode);
             ShowPage(choice.page);
             return;
-        case key_map::kOk: Ok(); return;
+        case key_map::kOk:
+            Ok();
+            return;
         case key_map::kCancel:
-        case key_map::kClose: done(kResultCancel); return;
+        case key_map::kClose:
+            done(kResultCancel);
+            return;
         case key_map::kSingleKeyRadio:
             SetSingleKeyMode(!ItemWithId(key_map::kSingleKeyRadio).active);
             return;
-        case key_map::kComboRadio: SetSingleKeyMode(ItemWithId(key_map::kComboRadio).active); return;
-        case key_map::kVirtualKeyboardSingleKey: PickSingleKey(); return;
-        case key_map::kVirtualKeyboardCombo: PickCombination(); return;
-        default: break;
+        case key_map::kComboRadio:
+            SetSingleKeyMode(ItemWithId(key_map::kComboRadio).active);
+            return;
+        case key_map::kVirtualKeyboardSingleKey:
+            PickSingleKey();
+            return;
+        case key_map::kVirtualKeyboardCombo:
+            PickCombination();
+            return;
+        default:
+            break;
     }
     if (id >= key_map::TabId(1) && id <= key_map::TabId(layout::kKeyMapPageCount)) {
         ShowPage(id - key_map::kFirstTab + 1);

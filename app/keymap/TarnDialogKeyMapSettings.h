@@ -97,10 +97,10 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     const DefaultCodeTable* defaults;
     KeyMapChoice choice;
 
-    QLineEdit* numberBox = nullptr;    // 1001
-    QLineEdit* intervalBox = nullptr;  // 1002
-    QLineEdit* rowEditor = nullptr;    // 1003
-    QPlainTextEdit* comboBox = nullptr;  // 1005
+    QLineEdit* numberBox = nullptr;             // 1001
+    QLineEdit* intervalBox = nullptr;           // 1002
+    QLineEdit* rowEditor = nullptr;             // 1003
+    QPlainTextEdit* comboBox = nullptr;         // 1005
     CSkinScrollBar* listScrollBar = nullptr;    // 1006
     CSkinScrollBar* recordScrollBar = nullptr;  // 1007
 

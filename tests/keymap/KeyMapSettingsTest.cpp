@@ -133,8 +133,7 @@ void ClickAll(SkinnedDialog& dialog, const QList<int>& ids) {
 QList<int> ChosenOn(const Editor& editor, int page) {
     QList<int> chosen;
     for (const SkinItem& item : editor.Items()) {
-        if (!item.isText && item.active && layout::KeyMapPageOf(item.id) == page &&
-            item.code >= 0)
+        if (!item.isText && item.active && layout::KeyMapPageOf(item.id) == page && item.code >= 0)
             chosen << item.id;
     }
     return chosen;
@@ -181,33 +180,35 @@ class KeyMapSettingsTest : public QObject {
         QTest::addColumn<Names>("content");
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("singleKeyMode");
-        QTest::addColumn<QString>("keyName");  // page 1's single key
+        QTest::addColumn<QString>("keyName");    // page 1's single key
         QTest::addColumn<QList<int>>("chosen");  // code items shown chosen on the page
-        QTest::addColumn<int>("selection");    // the page's selection (code pages)
-        QTest::newRow("0: nothing") << 0 << 5 << Names{} << 1 << true << "-- --" << QList<int>{} << -1;
-        QTest::newRow("1: single key") << 1 << kB << Names{} << 1 << true << "B" << QList<int>{} << -1;
-        QTest::newRow("1: a code past the name table") << 1 << 5000 << Names{} << 1 << true << "-- --"
-                                                       << QList<int>{} << -1;
-        QTest::newRow("1: a negative code") << 1 << -7 << Names{} << 1 << true << "-- --"
-                                            << QList<int>{} << -1;
-        QTest::newRow("2: combination") << 2 << 0 << Names{"A", "S"} << 1 << false << "-- --"
-                                        << QList<int>{} << -1;
+        QTest::addColumn<int>("selection");      // the page's selection (code pages)
+        QTest::newRow("0: nothing")
+            << 0 << 5 << Names{} << 1 << true << "-- --" << QList<int>{} << -1;
+        QTest::newRow("1: single key")
+            << 1 << kB << Names{} << 1 << true << "B" << QList<int>{} << -1;
+        QTest::newRow("1: a code past the name table")
+            << 1 << 5000 << Names{} << 1 << true << "-- --" << QList<int>{} << -1;
+        QTest::newRow("1: a negative code")
+            << 1 << -7 << Names{} << 1 << true << "-- --" << QList<int>{} << -1;
+        QTest::newRow("2: combination")
+            << 2 << 0 << Names{"A", "S"} << 1 << false << "-- --" << QList<int>{} << -1;
         QTest::newRow("3: macro") << 3 << 0 << Names{"A Down", "<30 ms>", "A UP"} << 2 << false
                                   << "-- --" << QList<int>{} << -1;
-        QTest::newRow("4: emulation") << 4 << 0 << Names{"A", "B"} << 3 << false << "-- --"
-                                      << QList<int>{} << -1;
+        QTest::newRow("4: emulation")
+            << 4 << 0 << Names{"A", "B"} << 3 << false << "-- --" << QList<int>{} << -1;
         QTest::newRow("5: multimedia") << 5 << 112 << Names{} << 4 << true << "-- --"
                                        << QList<int>{key_map::CodeItemId(4, 8)} << 112;
         QTest::newRow("6: mouse") << 6 << 199 << Names{} << 5 << true << "-- --"
                                   << QList<int>{key_map::CodeItemId(5, 11)} << 199;
         QTest::newRow("7: function") << 7 << 166 << Names{} << 6 << true << "-- --"
                                      << QList<int>{key_map::CodeItemId(6, 16)} << 166;
-        QTest::newRow("7: a code without an icon") << 7 << 178 << Names{} << 6 << true << "-- --"
-                                                   << QList<int>{} << 178;
+        QTest::newRow("7: a code without an icon")
+            << 7 << 178 << Names{} << 6 << true << "-- --" << QList<int>{} << 178;
         QTest::newRow("8: power") << 8 << 76 << Names{} << 7 << true << "-- --"
                                   << QList<int>{key_map::kSleep} << 76;
-        QTest::newRow("an unknown mode") << 12 << kB << Names{} << 1 << true << "-- --"
-                                         << QList<int>{} << -1;
+        QTest::newRow("an unknown mode")
+            << 12 << kB << Names{} << 1 << true << "-- --" << QList<int>{} << -1;
     }
     void opensOnTheModesPage() {
         QFETCH(int, mode);
@@ -277,18 +278,18 @@ class KeyMapSettingsTest : public QObject {
         QTest::addColumn<QList<int>>("chosen");
         QTest::addColumn<QString>("keyName");
         // Key 2 is F1 with Mute on its FN layers, key 67 "(00)" (203), key 33 "Uint Pixel".
-        QTest::newRow("multimedia") << 1 << 2 << 1 << 4 << QList<int>{key_map::CodeItemId(4, 8)}
-                                    << "-- --";
+        QTest::newRow("multimedia")
+            << 1 << 2 << 1 << 4 << QList<int>{key_map::CodeItemId(4, 8)} << "-- --";
         QTest::newRow("203 is a key") << 1 << 67 << 1 << 1 << QList<int>{} << "(00)";
         QTest::newRow("a key") << 1 << 2 << 0 << 1 << QList<int>{} << "F1";
         QTest::newRow("a function code on the mouse page")
             << 1 << 33 << 2 << 5 << QList<int>{key_map::CodeItemId(5, 13)} << "-- --";
         QTest::newRow("a function without an icon") << 1 << 80 << 1 << 6 << QList<int>{} << "-- --";
         QTest::newRow("no default") << 1 << 21 << 1 << 1 << QList<int>{} << "-- --";
-        QTest::newRow("model 2 lacks the backlight effect") << 2 << 15 << 1 << 1 << QList<int>{}
-                                                            << "-- --";
-        QTest::newRow("model 2 keeps Win Lock") << 2 << 75 << 2 << 6
-                                                << QList<int>{key_map::CodeItemId(6, 11)} << "-- --";
+        QTest::newRow("model 2 lacks the backlight effect")
+            << 2 << 15 << 1 << 1 << QList<int>{} << "-- --";
+        QTest::newRow("model 2 keeps Win Lock")
+            << 2 << 75 << 2 << 6 << QList<int>{key_map::CodeItemId(6, 11)} << "-- --";
     }
     void restoreDefaultShowsTheDefaultOnItsPage() {
         QFETCH(int, model);
@@ -345,8 +346,10 @@ class KeyMapSettingsTest : public QObject {
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("code");
         for (int layer = 0; layer < kLayerCount; ++layer) {
-            QTest::addRow("left FN on layer %d", layer) << layer << key_map::CodeItemId(6, 16) << 166;
-            QTest::addRow("right FN on layer %d", layer) << layer << key_map::CodeItemId(6, 17) << 156;
+            QTest::addRow("left FN on layer %d", layer)
+                << layer << key_map::CodeItemId(6, 16) << 166;
+            QTest::addRow("right FN on layer %d", layer)
+                << layer << key_map::CodeItemId(6, 17) << 156;
         }
     }
     void fnMakesAllThreeLayersFn() {
@@ -383,7 +386,8 @@ class KeyMapSettingsTest : public QObject {
     void okWithNothingChosenLeavesTheKeyUnassigned_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QList<int>>("clicks");  // after the tab
-        for (int page = 4; page <= 7; ++page) QTest::addRow("page %d", page) << page << QList<int>{};
+        for (int page = 4; page <= 7; ++page)
+            QTest::addRow("page %d", page) << page << QList<int>{};
         QTest::newRow("a choice taken back")
             << 4 << QList<int>{key_map::CodeItemId(4, 2), key_map::CodeItemId(4, 2)};
         QTest::newRow("cleared on page 1") << 1 << QList<int>{key_map::kClear};
@@ -437,7 +441,8 @@ class KeyMapSettingsTest : public QObject {
         for (const layout::Item& item : layout::kKeyMapItems) {
             const int page = layout::KeyMapPageOf(item.id);
             if (item.isText || !KeyMapChoice::IsCodePage(page)) continue;
-            QTest::addRow("%d", item.id) << item.id << item.code << int(KeyMode::Multimedia) + page - 4;
+            QTest::addRow("%d", item.id)
+                << item.id << item.code << int(KeyMode::Multimedia) + page - 4;
         }
     }
     void everyCodeItemGivesItsCodeAndMode() {
@@ -494,11 +499,13 @@ class KeyMapSettingsTest : public QObject {
         const int background = layout::KeyMapLayoutFor(6, model).pictures.background;
         const QPoint at = CentreOf(editor, icon);
         test_support::MoveMouse(&editor, at);
-        QCOMPARE(editor.RenderFrame().pixelColor(at), missing ? BackgroundColour(background) : kHoverColour);
+        QCOMPARE(editor.RenderFrame().pixelColor(at),
+                 missing ? BackgroundColour(background) : kHoverColour);
         Click(editor, icon);
         QCOMPARE(ChosenOn(editor, 6), missing ? QList<int>{} : QList<int>{icon});
         test_support::MoveMouse(&editor, QPoint(2, 2));
-        QCOMPARE(editor.RenderFrame().pixelColor(at), missing ? BackgroundColour(background) : kPressedColour);
+        QCOMPARE(editor.RenderFrame().pixelColor(at),
+                 missing ? BackgroundColour(background) : kPressedColour);
         Click(editor, key_map::kOk);
         QCOMPARE(rig.Mode(20, 0), missing ? int(KeyMode::NotSet) : int(KeyMode::Function));
     }
@@ -604,10 +611,14 @@ class KeyMapSettingsTest : public QObject {
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<bool>("singleKeyMode");
         QTest::newRow("combination") << QList<int>{key_map::kComboRadio} << false;
-        QTest::newRow("single again") << QList<int>{key_map::kComboRadio, key_map::kSingleKeyRadio} << true;
-        QTest::newRow("the chosen radio switches too") << QList<int>{key_map::kSingleKeyRadio} << false;
-        QTest::newRow("twice the same") << QList<int>{key_map::kComboRadio, key_map::kComboRadio} << true;
-        QTest::newRow("Clear") << QList<int>{key_map::kComboRadio, key_map::TabId(3), key_map::kClear}
+        QTest::newRow("single again")
+            << QList<int>{key_map::kComboRadio, key_map::kSingleKeyRadio} << true;
+        QTest::newRow("the chosen radio switches too")
+            << QList<int>{key_map::kSingleKeyRadio} << false;
+        QTest::newRow("twice the same")
+            << QList<int>{key_map::kComboRadio, key_map::kComboRadio} << true;
+        QTest::newRow("Clear") << QList<int>{key_map::kComboRadio, key_map::TabId(3),
+                                             key_map::kClear}
                                << true;
     }
     void radiosSwitchSingleKeyAndCombination() {
@@ -638,8 +649,8 @@ class KeyMapSettingsTest : public QObject {
     }
 
     void virtualKeyboardPicksTheSingleKey_data() {
-        QTest::addColumn<int>("opening");   // the key's single key, 0 for none
-        QTest::addColumn<int>("pick");      // key clicked on the virtual keyboard, 0 for none
+        QTest::addColumn<int>("opening");  // the key's single key, 0 for none
+        QTest::addColumn<int>("pick");     // key clicked on the virtual keyboard, 0 for none
         QTest::addColumn<bool>("pressOk");
         QTest::addColumn<int>("shownPicked");  // what the virtual keyboard opened with
         QTest::addColumn<QString>("keyName");
@@ -668,7 +679,8 @@ class KeyMapSettingsTest : public QObject {
             QCOMPARE(keyboard.PickMode(), TarnDialogVirtual::Mode::Single);
             openedWith = rig.config.pickedSingle;
             Click(keyboard, layout::VirtualKeyId(pick));
-            Click(keyboard, pressOk ? layout::virtual_keyboard::kOk : layout::virtual_keyboard::kCancel);
+            Click(keyboard,
+                  pressOk ? layout::virtual_keyboard::kOk : layout::virtual_keyboard::kCancel);
         });
         Click(editor, key_map::kVirtualKeyboardSingleKey);
         QCOMPARE(runner.opened.size(), std::size_t(1));
@@ -768,7 +780,7 @@ class KeyMapSettingsTest : public QObject {
     void childControlsFollowThePage_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QRect>("numberBox");    // empty: hidden
+        QTest::addColumn<QRect>("numberBox");  // empty: hidden
         QTest::addColumn<QRect>("intervalBox");
         QTest::addColumn<QRect>("comboBox");
         QTest::addColumn<QRect>("listBar");
@@ -777,14 +789,17 @@ class KeyMapSettingsTest : public QObject {
         const QRect none;
         QTest::newRow("page 1") << 1 << "zh-CN" << none << none << QRect(506, 184, 188, 69)
                                 << QRect(477, 182, 20, 128) << none;
-        QTest::newRow("page 2 zh") << 2 << "zh-CN" << QRect(626, 149, 48, 24) << QRect(626, 234, 48, 24)
-                                   << none << QRect(241, 153, 20, 168) << QRect(476, 153, 20, 168);
-        QTest::newRow("page 2 en") << 2 << "en-US" << QRect(646, 149, 48, 24) << QRect(640, 234, 48, 24)
-                                   << none << QRect(241, 153, 20, 168) << QRect(476, 153, 20, 168);
+        QTest::newRow("page 2 zh")
+            << 2 << "zh-CN" << QRect(626, 149, 48, 24) << QRect(626, 234, 48, 24) << none
+            << QRect(241, 153, 20, 168) << QRect(476, 153, 20, 168);
+        QTest::newRow("page 2 en")
+            << 2 << "en-US" << QRect(646, 149, 48, 24) << QRect(640, 234, 48, 24) << none
+            << QRect(241, 153, 20, 168) << QRect(476, 153, 20, 168);
         QTest::newRow("page 3 en") << 3 << "en-US" << QRect(646, 149, 48, 24) << none << none
                                    << QRect(241, 153, 20, 168) << QRect(476, 153, 20, 168);
         for (int page = 4; page <= 7; ++page)
-            QTest::addRow("page %d", page) << page << "en-US" << none << none << none << none << none;
+            QTest::addRow("page %d", page)
+                << page << "en-US" << none << none << none << none << none;
     }
     void childControlsFollowThePage() {
         QFETCH(int, page);
