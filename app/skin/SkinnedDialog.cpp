@@ -318,6 +318,16 @@ CaptionLayout SkinnedDialog::LayOutCaption(int index) const {
         if (drop > 0 && height <= layout.box.height() - drop)
             layout.box.setTop(layout.box.top() + drop);
     }
+    if (horizontal == Qt::AlignLeft) {
+        // A left-aligned line whose first glyph reaches left of its origin ("T" in many fonts)
+        // would lose that column to the clip; such lines start that much further in.
+        const QFontMetrics metrics(layout.font);
+        int overhang = 0;
+        for (const QString& line : layout.text.split(QLatin1Char('\n'))) {
+            if (!line.isEmpty()) overhang = std::max(overhang, -metrics.leftBearing(line.front()));
+        }
+        layout.box.setLeft(layout.box.left() + overhang);
+    }
     return layout;
 }
 

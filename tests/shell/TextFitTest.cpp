@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "config/KeyboardConfig.h"
+#include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/KeyMapLayout.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/ProgressLayout.h"
@@ -152,15 +154,22 @@ class TextFitTest : public QObject {
             AddPictures(resources, layout::MainWindowLayoutFor(model).dialog);
             AddPictures(resources, layout::kProgressLayout);
             AddPictures(resources, layout::kVirtualKeyboardLayout);
+            for (int page = 1; page <= layout::kKeyMapPageCount; ++page)
+                AddPictures(resources, layout::KeyMapLayoutFor(page, model));
             CTarnDlg main(config, resources);
             CTarnDialogProgress progress(config, resources, &main);
             TarnDialogVirtual keyboard(config, resources, TarnDialogVirtual::Mode::Single, &main);
+            // The key editor's captions of every page; its single key shows a name.
+            config.selectedKey = 28;  // BackSpace, the longest key name
+            CTarnDialogKeyMapSettings editor(config, resources, &main);
             for (const char* language : kLanguages) {
                 config.language = language;
                 CheckCaptions(main, "main window", config.language);
                 if (model != 1) continue;
                 CheckCaptions(progress, "progress", config.language);
                 CheckCaptions(keyboard, "virtual keyboard", config.language);
+                editor.RenderFrame();
+                CheckCaptions(editor, "key editor", config.language);
             }
         }
     }
