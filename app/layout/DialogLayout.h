@@ -13,12 +13,36 @@
 
 namespace jq5m::layout {
 
-// Picture pixels; right and bottom are exclusive.
+// The one rectangle of the program: item tables, key tables and windows. Edges are stored
+// the way the tables write them: right and bottom are exclusive.
 struct Rect {
     int left = -1;
     int top = -1;
     int right = -1;
     int bottom = -1;
+
+    constexpr int Width() const { return right - left; }
+    constexpr int Height() const { return bottom - top; }
+
+    constexpr bool Contains(int x, int y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+    // Any point type with x() and y() (the windows pass QPoint).
+    template <class Point>
+    constexpr bool Contains(const Point& p) const {
+        return Contains(p.x(), p.y());
+    }
+
+    // Float arithmetic on purpose: the item tables were laid out against a float scale,
+    // and double arithmetic would move some edges by one pixel.
+    constexpr Rect Scaled(float scale) const {
+        return {static_cast<int>(static_cast<float>(left) * scale),
+                static_cast<int>(static_cast<float>(top) * scale),
+                static_cast<int>(static_cast<float>(right) * scale),
+                static_cast<int>(static_cast<float>(bottom) * scale)};
+    }
+
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 // What the pictures show under an item. Only the picture generator reads it.

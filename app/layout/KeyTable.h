@@ -11,21 +11,16 @@
 #include <cstddef>
 #include <string_view>
 
+#include "layout/DialogLayout.h"
+
 namespace jq5m {
 
 // Picture pixels; right and bottom are exclusive, as in the item rectangles.
-struct KeyRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
 struct KeyInfo {
     std::string_view label;
     std::string_view tooltip;  // empty where it equals the label
-    KeyRect main;
-    KeyRect backlight;  // backlight settings and multi-key colour dialogs
+    layout::Rect main;
+    layout::Rect backlight;  // backlight settings and multi-key colour dialogs
 };
 
 inline constexpr int kKeyItemCount = 84;
@@ -141,9 +136,9 @@ constexpr bool GapAfter(int key) { return key == 1 || key == 5 || key == 9 || ke
 
 constexpr bool MainRowsAreConsistent() {
     for (std::size_t row = 0; row + 1 < kRowFirstKey.size(); ++row) {
-        const KeyRect& first = KeyInfoOf(kRowFirstKey[row]).main;
+        const layout::Rect& first = KeyInfoOf(kRowFirstKey[row]).main;
         for (int key = kRowFirstKey[row]; key < kRowFirstKey[row + 1]; ++key) {
-            const KeyRect& r = KeyInfoOf(key).main;
+            const layout::Rect& r = KeyInfoOf(key).main;
             if (r.top != first.top || r.bottom != first.bottom) return false;
             if (r.left >= r.right) return false;
             if (key + 1 < kRowFirstKey[row + 1]) {
@@ -155,9 +150,9 @@ constexpr bool MainRowsAreConsistent() {
     return true;
 }
 
-constexpr bool WithinColumns(KeyRect KeyInfo::*set, int minX, int maxX) {
+constexpr bool WithinColumns(layout::Rect KeyInfo::*set, int minX, int maxX) {
     for (const KeyInfo& info : kKeyTable) {
-        const KeyRect& r = info.*set;
+        const layout::Rect& r = info.*set;
         if (r.left < minX || r.right > maxX || r.left >= r.right || r.top >= r.bottom) return false;
     }
     return true;

@@ -168,7 +168,7 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             // The pointer over a key, so the information box shows all its lines.
             const SkinItem& hovered =
                 window.Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), kShotKey))];
-            window.HitTest(hovered.rect.ToQRect().center());
+            window.HitTest(ToQRect(hovered.rect).center());
             window.RenderFrame();  // fills the information box as a paint would
             if (!save(window, QStringLiteral("main-window-model%1-%2.png").arg(model).arg(language))) return 1;
             if (!SaveKeySettingsShots(window, model, language, save)) return 1;

@@ -18,8 +18,6 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-SkinRect ToSkinRect(const KeyRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 bool IsKeyItem(const SkinItem& item) { return item.id >= kFirstKeyItemId; }
 
 // The details list layer 0 first, then the left FN layer (2), then the right FN layer (1).
@@ -46,7 +44,7 @@ std::size_t FillKeyItems(std::vector<SkinItem>& items, std::size_t firstIndex, K
         item.keyNumber = key;
         item.labels = {{"zh-CN", label}, {"en-US", label}};
         item.tips = {{"zh-CN", Latin1(KeyTooltipOf(info))}};
-        item.rect = ToSkinRect(set == KeyRectSet::MainWindow ? info.main : info.backlight);
+        item.rect = set == KeyRectSet::MainWindow ? info.main : info.backlight;
         items[firstIndex + static_cast<std::size_t>(key - 1)] = std::move(item);
     }
     return firstIndex + kKeyTable.size();

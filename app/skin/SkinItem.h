@@ -8,45 +8,24 @@
 #include <map>
 #include <string>
 
+#include "layout/DialogLayout.h"
+
 namespace jq5m {
 
-// Edges are stored the way the item tables write them: right and bottom are exclusive.
-struct SkinRect {
-    int left = -1;
-    int top = -1;
-    int right = -1;
-    int bottom = -1;
+// Window items use the tables' rectangle; in a window it holds window coordinates once the
+// dialog has scaled its items.
+using SkinRect = layout::Rect;
 
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
+inline QRect ToQRect(const SkinRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-    constexpr bool Contains(int x, int y) const {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
-    bool Contains(QPoint p) const { return Contains(p.x(), p.y()); }
-
-    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
-
-    // Float arithmetic on purpose: the item tables were laid out against a float scale,
-    // and double arithmetic would move some edges by one pixel.
-    SkinRect Scaled(float scale) const {
-        return {static_cast<int>(static_cast<float>(left) * scale),
-                static_cast<int>(static_cast<float>(top) * scale),
-                static_cast<int>(static_cast<float>(right) * scale),
-                static_cast<int>(static_cast<float>(bottom) * scale)};
-    }
-
-    // Back from window to picture coordinates; width and height are divided on their own
-    // so that a state copy has the size of the item, not of its truncated corners.
-    QRect ToPicture(float scale) const {
-        return QRect(static_cast<int>(static_cast<float>(left) / scale),
-                     static_cast<int>(static_cast<float>(top) / scale),
-                     static_cast<int>(static_cast<float>(Width()) / scale),
-                     static_cast<int>(static_cast<float>(Height()) / scale));
-    }
-
-    friend constexpr bool operator==(const SkinRect&, const SkinRect&) = default;
-};
+// Back from window to picture coordinates; width and height are divided on their own so that
+// a state copy has the size of the item, not of its truncated corners.
+inline QRect ToPicture(const SkinRect& r, float scale) {
+    return QRect(static_cast<int>(static_cast<float>(r.left) / scale),
+                 static_cast<int>(static_cast<float>(r.top) / scale),
+                 static_cast<int>(static_cast<float>(r.Width()) / scale),
+                 static_cast<int>(static_cast<float>(r.Height()) / scale));
+}
 
 using SkinTexts = std::map<std::string, QString>;
 

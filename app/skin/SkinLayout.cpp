@@ -11,7 +11,7 @@ SkinItem ItemFromLayout(const layout::Item& row) {
         item.labels = {{"zh-CN", QString::fromUtf8(row.zh ? row.zh : "")},
                        {"en-US", QString::fromUtf8(row.en ? row.en : "")}};
     }
-    item.rect = {row.rect.left, row.rect.top, row.rect.right, row.rect.bottom};
+    item.rect = row.rect;
     item.textColor = ColourFromRgb(row.textColor);
     item.activeTextColor = ColourFromRgb(row.activeTextColor);
     item.keyNumber = row.keyNumber;

@@ -221,7 +221,7 @@ void SkinnedDialog::RepaintItem(const SkinRect& rect) {
     // The stretched frame places a state copy up to one picture pixel away from the
     // window rectangle, and smoothing reaches one pixel further.
     const int margin = static_cast<int>(std::ceil(UiScale())) + 1;
-    update(rect.ToQRect().adjusted(-margin, -margin, margin, margin));
+    update(ToQRect(rect).adjusted(-margin, -margin, margin, margin));
 }
 
 HitArea SkinnedDialog::HitTest(QPoint clientPos) {
@@ -302,7 +302,7 @@ CaptionLayout SkinnedDialog::LayOutCaption(int index) const {
     const SkinItem& item = items[static_cast<std::size_t>(index)];
     CaptionLayout layout;
     // Scaled-text rows live in window coordinates like buttons; the frame is not.
-    layout.box = item.isText ? item.rect.ToQRect() : item.rect.ToPicture(UiScale());
+    layout.box = item.isText ? ToQRect(item.rect) : ToPicture(item.rect, UiScale());
     layout.text = item.Label(Language());
     layout.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const Qt::Alignment horizontal =
@@ -362,7 +362,7 @@ QImage SkinnedDialog::RenderFrame() {
             else if (pictures.hover != nullptr && ShowsHover(index))
                 state = pictures.hover;
             if (state != nullptr) {
-                const QRect source = item.rect.ToPicture(scale);
+                const QRect source = ToPicture(item.rect, scale);
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.drawImage(source.topLeft(), *state, source);
             }

@@ -182,7 +182,7 @@ bool TarnDialogVirtual::event(QEvent* event) {
         return true;
     }
     const SkinItem& key = Items()[static_cast<std::size_t>(index)];
-    QToolTip::showText(help->globalPos(), key.Tip(Language()), this, key.rect.ToQRect());
+    QToolTip::showText(help->globalPos(), key.Tip(Language()), this, ToQRect(key.rect));
     return true;
 }
 

@@ -63,8 +63,8 @@ QImage Draw(const PictureSet& set, State state) {
     }
     if (set.keys != Keys::None) {
         for (const KeyInfo& key : kKeyTable) {
-            const KeyRect& r = set.keys == Keys::MainWindow ? key.main : key.backlight;
-            pictures::DrawKeyCap(p, pictures::ToQRect({r.left, r.top, r.right, r.bottom}),
+            const layout::Rect& r = set.keys == Keys::MainWindow ? key.main : key.backlight;
+            pictures::DrawKeyCap(p, pictures::ToQRect(r),
                                  QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())), state);
         }
     }

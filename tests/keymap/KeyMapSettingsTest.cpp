@@ -120,7 +120,7 @@ const SkinItem& ItemOf(const SkinnedDialog& dialog, int id, bool caption = false
 }
 
 QPoint CentreOf(const SkinnedDialog& dialog, int id) {
-    return ItemOf(dialog, id).rect.ToQRect().center();
+    return ToQRect(ItemOf(dialog, id).rect).center();
 }
 
 void Click(SkinnedDialog& dialog, int id) { Play(&dialog, ClickAt(CentreOf(dialog, id))); }

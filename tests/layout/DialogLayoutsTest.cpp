@@ -26,7 +26,7 @@ constexpr int kKeyFrame = 2;
 struct Window {
     std::string name;
     DialogLayout layout;
-    KeyRect KeyInfo::*keys = nullptr;  // where this window's keys lie, if it has them
+    layout::Rect KeyInfo::*keys = nullptr;  // where this window's keys lie, if it has them
     std::vector<Rect> childControls;
     std::size_t arraySize = 0;     // items the window's array holds, keys included
     bool keysFillTheRest = false;  // the keys take every slot after the table's items
@@ -78,7 +78,7 @@ std::vector<Region> ClickableRegions(const Window& w) {
     }
     if (w.keys != nullptr) {
         for (int key = 1; key <= kKeyItemCount; ++key) {
-            const KeyRect& r = KeyInfoOf(key).*w.keys;
+            const layout::Rect& r = KeyInfoOf(key).*w.keys;
             out.push_back({KeyItemId(key), {r.left, r.top, r.right, r.bottom}});
         }
     }
@@ -108,7 +108,7 @@ TEST(DialogLayouts, EverythingLiesInsideThePictureWithRoomForTheOutline) {
         for (const Rect& r : w.childControls) check(r, "child control");
         if (w.keys != nullptr) {
             for (int key = 1; key <= kKeyItemCount; ++key) {
-                const KeyRect& r = KeyInfoOf(key).*w.keys;
+                const layout::Rect& r = KeyInfoOf(key).*w.keys;
                 check({r.left - kKeyFrame, r.top - kKeyFrame, r.right + kKeyFrame,
                        r.bottom + kKeyFrame},
                       "key " + std::to_string(key));

@@ -74,7 +74,7 @@ void CheckCaptions(const SkinnedDialog& dialog, const char* window, const std::s
             continue;
         const CaptionLayout caption = dialog.LayOutCaption(static_cast<int>(i));
         const QRect cell =
-            item.isText ? item.rect.ToQRect() : item.rect.ToPicture(dialog.UiScale());
+            item.isText ? ToQRect(item.rect) : ToPicture(item.rect, dialog.UiScale());
         const QRect ink = InkOf(caption, frame);
         const QRect room =
             QFontMetrics(caption.font).boundingRect(caption.box, caption.flags, caption.text);
@@ -195,7 +195,7 @@ class TextFitTest : public QObject {
                     const SkinItem& item =
                         window
                             .Items()[static_cast<std::size_t>(FindItemByKey(window.Items(), key))];
-                    window.HitTest(item.rect.ToQRect().center());
+                    window.HitTest(ToQRect(item.rect).center());
                     window.RenderFrame();
                     QCOMPARE(window.HoveredKey(), key);
                     const QString where = QStringLiteral("model %1 %2 key %3 at uiScale %4")

@@ -248,7 +248,7 @@ class SkinnedDialogTest : public QObject {
         QCOMPARE(dialog.Items()[0].rect, window);
         QCOMPARE(dialog.Items()[1].rect, picture);
         QCOMPARE(dialog.Items()[2].rect, window);
-        QCOMPARE(dialog.Items()[0].rect.ToPicture(scale), backToPicture);
+        QCOMPARE(ToPicture(dialog.Items()[0].rect, scale), backToPicture);
     }
 
     void itemBorders_data() {

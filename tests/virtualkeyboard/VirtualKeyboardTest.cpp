@@ -88,7 +88,7 @@ const SkinItem& ItemOf(const SkinnedDialog& dialog, int id) {
 }
 
 QPoint CentreOf(const SkinnedDialog& dialog, int id) {
-    return ItemOf(dialog, id).rect.ToQRect().center();
+    return ToQRect(ItemOf(dialog, id).rect).center();
 }
 
 QPoint KeyAt(const SkinnedDialog& dialog, int code) { return CentreOf(dialog, VirtualKeyId(code)); }
@@ -371,7 +371,7 @@ class VirtualKeyboardTest : public QObject {
         Rig rig(1.3333334f);
         TarnDialogVirtual& dialog = rig.Open(Mode::Single);
         QCOMPARE(dialog.size(), QSize(1245, 466));
-        QCOMPARE(ItemOf(dialog, VirtualKeyId(code)).rect.ToQRect(), rect);
+        QCOMPARE(ToQRect(ItemOf(dialog, VirtualKeyId(code)).rect), rect);
         Play(&dialog, ClickAt(rect.center()));
         QCOMPARE(rig.config.pickedSingle, code);
         QCOMPARE(dialog.TextBox()->geometry(), QRect(26, 406, 666, 42));
