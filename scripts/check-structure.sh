@@ -3,8 +3,7 @@
 #  - a file includes a header of a layer above its own, or a header private to the device
 #    library (anything of device/ outside device/include) from outside the library;
 #  - Qt reaches the Qt-free folders (device/, app/config/, app/layout/);
-#  - system, hidapi or libudev headers appear outside device/platform/ (the device-change
-#    watcher of the program, app/shell/DeviceWatcher.cpp, may use libudev).
+#  - system, hidapi or libudev headers appear outside device/platform/.
 # The layers follow the CMake targets, one folder each:
 #   device/platform < device (jq5m_device; device/include/tarn is what programs may include)
 #   < config (jq5m_config) < skin (jq5m_skin) < windows (jq5m_operations, jq5m_keymap,
@@ -101,7 +100,6 @@ while IFS= read -r hit; do
             fail "$hit: hidapi outside its backend, device/platform/HidapiTransport.cpp"
             continue
             ;;
-        app/shell/DeviceWatcher.cpp) [[ "$hit" == *'<libudev.h>'* ]] && continue ;;
     esac
     fail "$hit: system header outside device/platform"
 done < <(grep -rnE "^\s*#\s*include\s*<($system_headers)>" device app resources)

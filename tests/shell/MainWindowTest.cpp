@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -371,6 +374,45 @@ private slots:
         QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::Running);
         rig.keyboard->Unplug();
         QTRY_COMPARE_WITH_TIMEOUT(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged, 5000);
+        QCOMPARE(rig.prompts.Texts(), QStringList{"Keyboard is not connected"});
+    }
+
+    // The system's notices arrive on a descriptor: each readable turn is drained and asks the
+    // window once; a turn with nothing in it asks nothing.
+    void deviceNoticesFromADescriptorReachTheWindow() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        // Closed after the watcher has stopped watching it.
+        struct Pipe {
+            int ends[2] = {-1, -1};
+            ~Pipe() {
+                for (int end : ends) if (end >= 0) ::close(end);
+            }
+        } channel;
+        QCOMPARE(::pipe2(channel.ends, O_NONBLOCK), 0);
+        const int readEnd = channel.ends[0];
+        const int writeEnd = channel.ends[1];
+        int drains = 0;
+        DeviceWatcher watcher;
+        watcher.WatchDescriptor(readEnd, [&] {
+            ++drains;
+            char bytes[16];
+            bool any = false;
+            while (::read(readEnd, bytes, sizeof bytes) > 0) any = true;
+            return any;
+        });
+        QSignalSpy notices(&watcher, &DeviceWatcher::DevicesChanged);
+        QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, rig.window.get(), &CTarnDlg::OnDevicesChanged);
+
+        QCOMPARE(::write(writeEnd, "ab", 2), 2);  // two notices of one interface, one turn
+        QTRY_COMPARE_WITH_TIMEOUT(drains, 1, 5000);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::Running);
+
+        rig.keyboard->Unplug();
+        QCOMPARE(::write(writeEnd, "c", 1), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged, 5000);
+        QCOMPARE(notices.count(), 2);
         QCOMPARE(rig.prompts.Texts(), QStringList{"Keyboard is not connected"});
     }
 
