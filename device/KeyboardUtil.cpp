@@ -4,8 +4,11 @@
 
 namespace tarn {
 
-CKeyboardUtil::CKeyboardUtil(std::unique_ptr<HidConnection> connection, DeviceResult openResult)
-    : connection_(std::move(connection)), openResult_(std::move(openResult)) {
+CKeyboardUtil::CKeyboardUtil(std::unique_ptr<HidConnection> connection, DeviceResult openResult,
+                             std::string path)
+    : connection_(std::move(connection)),
+      openResult_(std::move(openResult)),
+      path_(std::move(path)) {
     if (!connection_ && openResult_)
         openResult_ = Failure(DeviceStatus::IoError, "the interface could not be opened");
 }
@@ -77,7 +80,8 @@ std::unique_ptr<CTarnUtil> OpenKeyboardDevice() {
     const auto [path, type] = FindKeyboard(*transport);
     if (type == 0) return nullptr;
     auto opened = transport->Open(path);
-    return std::make_unique<CTarnUtil>(std::move(opened.connection), std::move(opened.result));
+    return std::make_unique<CTarnUtil>(std::move(opened.connection), std::move(opened.result),
+                                       path);
 }
 
 bool DetectDevice() { return DetectDeviceType() != 0; }

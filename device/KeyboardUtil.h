@@ -14,14 +14,17 @@ namespace tarn {
 class CKeyboardUtil {
 public:
     // `connection` may be null: an interface that failed to open still gives a device object,
-    // whose every write and read fails with the reason the open gave.
-    explicit CKeyboardUtil(std::unique_ptr<HidConnection> connection, DeviceResult openResult = {});
+    // whose every write and read fails with the reason the open gave. `path` is the interface's
+    // path text, where known.
+    explicit CKeyboardUtil(std::unique_ptr<HidConnection> connection, DeviceResult openResult = {},
+                           std::string path = {});
     virtual ~CKeyboardUtil();
     CKeyboardUtil(const CKeyboardUtil&) = delete;
     CKeyboardUtil& operator=(const CKeyboardUtil&) = delete;
 
     // Why the interface could not be opened; ok when it was.
     const DeviceResult& OpenResult() const { return openResult_; }
+    const std::string& InterfacePath() const { return path_; }
 
     // Sends one report (65 bytes, report id first).
     virtual DeviceResult WriteReport(const std::uint8_t* bytes, int length);
@@ -32,6 +35,7 @@ public:
 protected:
     std::unique_ptr<HidConnection> connection_;
     DeviceResult openResult_;
+    std::string path_;
 };
 
 // The device object of the JQ5M keyboard.

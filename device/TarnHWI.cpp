@@ -145,6 +145,10 @@ bool CTarnHWI::__closeDev() {
 
 bool CTarnHWI::IsOpen() const { return device != nullptr; }
 
+std::string CTarnHWI::DeviceNode() const {
+    return device ? NativePathOf(device->InterfacePath()) : std::string();
+}
+
 char16_t* CTarnHWI::getHardwareVersion() {
     // The buffer is returned either way; a failed query leaves what it held.
     static_cast<void>(QueryVersion(version));

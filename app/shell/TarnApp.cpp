@@ -111,7 +111,9 @@ int CTarnApp::Run(const StartOptions& options) {
     tarn::SetMessagePoster(nullptr);
     resources.ReleasePictures();
     QResource::unregisterResource(BundlePath());
-    const bool keyboardLost = ending == CTarnDlg::Ending::KeyboardMissing || ending == CTarnDlg::Ending::KeyboardBusy ||
+    const bool keyboardLost = ending == CTarnDlg::Ending::KeyboardMissing ||
+                              ending == CTarnDlg::Ending::KeyboardRefused ||
+                              ending == CTarnDlg::Ending::KeyboardBusy ||
                               ending == CTarnDlg::Ending::KeyboardUnplugged;
     return keyboardLost ? 1 : 0;
 }

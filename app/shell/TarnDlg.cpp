@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+#include <cstdio>
 
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
@@ -103,6 +104,7 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
     connect(&clickGuardTimer, &QTimer::timeout, this, [this] { model.clickGuard = 0; });
 
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    findAccessRule = [] { return FindAccessRule(); };
     trayIcon = new QSystemTrayIcon(this);
     trayMenu = new QMenu(this);
     QAction* exitAction = trayMenu->addAction(QString());
@@ -156,15 +158,13 @@ CTarnDlg::~CTarnDlg() {
 }
 
 bool CTarnDlg::Initialise() {
-    if (!model.hwi.__createDev()) {
-        ending = Ending::KeyboardMissing;
-        TellWithTitle(texts::kNotConnected);
-        return false;
+    tarn::DeviceResult ready = model.hwi.Open();
+    if (ready) {
+        char16_t version[64] = {};
+        ready = model.hwi.QueryVersion(version);
     }
-    char16_t version[64] = {};
-    if (!model.hwi.ReadKeyboardVersion(version)) {
-        ending = Ending::KeyboardBusy;
-        TellWithTitle(texts::kOccupied);
+    if (!ready) {
+        TellStartFailure(ready);
         return false;
     }
     ShowLayer(main_window::kNoFnLayer);
@@ -204,6 +204,45 @@ PromptAnswer CTarnDlg::Tell(const TextPair& text, PromptIcon iconForModels2And3,
     const bool model1 = model.deviceType != 2 && model.deviceType != 3;
     return ThePrompts().Message(this, Caption(), Tr(text, model.language),
                                 model1 ? PromptIcon::None : iconForModels2And3, buttons);
+}
+
+void CTarnDlg::TellStartFailure(const tarn::DeviceResult& failure) {
+    // The library's reason for stderr: the node, what happened and the system's own words.
+    const QString node = QString::fromStdString(model.hwi.DeviceNode());
+    QString reason = QString::fromLatin1(failure.description());
+    if (!node.isEmpty()) reason = node + QStringLiteral(": ") + reason;
+    QString detail = QString::fromStdString(failure.detail);
+    if (!node.isEmpty() && detail.startsWith(node + QStringLiteral(": ")))
+        detail.remove(0, node.size() + 2);
+    if (!detail.isEmpty()) reason += QStringLiteral(": ") + detail;
+
+    if (failure.status == tarn::DeviceStatus::PermissionDenied) {
+        // The user can mend this, so the message says how, in both languages: nobody has had a
+        // chance to pick one yet.
+        ending = Ending::KeyboardRefused;
+        const AccessRule rule = findAccessRule ? findAccessRule() : FindAccessRule();
+        const QString command = AccessRuleCommand(rule);
+        const auto fill = [&](const char* language) {
+            return rule.installed ? Tr(texts::kKeyboardRefusedRuleInstalled, language)
+                                        .arg(node, rule.path, command)
+                                  : Tr(texts::kKeyboardRefused, language).arg(node, command);
+        };
+        const QString english = fill("en-US");
+        const QString chinese = fill("zh-CN");
+        std::fprintf(stderr, "%s\n%s\n%s\n", qUtf8Printable(reason), qUtf8Printable(english),
+                     qUtf8Printable(chinese));
+        ThePrompts().Message(this, QString::fromLatin1(kProgramTitle),
+                             chinese + QStringLiteral("\n\n") + english, PromptIcon::None,
+                             PromptButtons::Ok);
+        return;
+    }
+    // No keyboard, or it went away before it answered; otherwise it is there but another
+    // program holds it or it does not answer.
+    const bool missing = !model.hwi.IsOpen() || failure.status == tarn::DeviceStatus::Disconnected;
+    ending = missing ? Ending::KeyboardMissing : Ending::KeyboardBusy;
+    const TextPair& text = missing ? texts::kNotConnected : texts::kOccupied;
+    std::fprintf(stderr, "%s (%s)\n", qUtf8Printable(Tr(text, "en-US")), qUtf8Printable(reason));
+    TellWithTitle(text);
 }
 
 void CTarnDlg::TellWithTitle(const TextPair& text) {

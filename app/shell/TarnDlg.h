@@ -3,10 +3,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "shell/AccessRule.h"
 #include "shell/HelpOpener.h"
 #include "skin/KeyboardPicture.h"
 #include "skin/Prompts.h"
 #include "skin/Texts.h"
+#include "tarn/DeviceResult.h"
 
 class QTextEdit;
 class QSystemTrayIcon;
@@ -24,13 +26,13 @@ class CTarnDlg : public KeyboardPictureDialog {
     Q_OBJECT
 public:
     // How the main loop ended.
-    enum class Ending { Running, Exit, KeyboardMissing, KeyboardBusy, KeyboardUnplugged, TrayMenu };
+    enum class Ending { Running, Exit, KeyboardMissing, KeyboardRefused, KeyboardBusy, KeyboardUnplugged, TrayMenu };
 
     CTarnDlg(CKeyboardConfig& config, const SharedResources& resources, QWidget* parent = nullptr);
     ~CTarnDlg() override;
 
-    // Opens the keyboard and asks its version; on failure says so and returns false (the
-    // program then ends). Then shows the model's defaults.
+    // Opens the keyboard and asks its version; on failure says why, in a message and on
+    // stderr, and returns false (the program then ends). Then shows the model's defaults.
     bool Initialise();
 
     // The information box text as the next paint shows it.
@@ -48,6 +50,9 @@ public:
     // Where the help lies and how the desktop opens it (tests play other desktops).
     HelpFiles helpFiles = HelpBesideProgram();
     DesktopOpener desktop = SystemDesktop();
+    // Where the udev rule that gives users the keyboard is, for the message about a keyboard
+    // this user may not open (tests name their own).
+    std::function<AccessRule()> findAccessRule;
 
 signals:
     // The window came back from the notification area, or ended while waiting there.
@@ -81,6 +86,8 @@ private:
     // to its end with every device call succeeding.
     std::optional<bool> RunDeviceOperation(int operation);
     void End(Ending how);
+    // Says why the keyboard cannot be used, and ends.
+    void TellStartFailure(const tarn::DeviceResult& failure);
 
     QString Caption() const;
     PromptAnswer Tell(const TextPair& text, PromptIcon iconForModels2And3, PromptButtons buttons);

@@ -83,6 +83,27 @@ inline constexpr TextPair kHelpNoHandler{
 inline constexpr TextPair kHelpOpenFailed{"%1：桌面无法打开该文件",
                                           "%1: the desktop could not open it"};
 
+// A keyboard the system will not let this user open, shown at start-up in both languages:
+// %1 its device node; with the rule missing %2 the command that installs it and reloads udev;
+// with the rule installed %2 where it is and %3 the command that reloads udev.
+inline constexpr TextPair kKeyboardRefused{
+    "已找到键盘（%1），但当前用户无权打开它。\n"
+    "请安装键盘的 udev 规则并让 udev 重新加载规则：\n\n%2\n\n"
+    "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。",
+    "The keyboard was found (%1), but this user may not open it.\n"
+    "Install the keyboard's udev rule and make udev reload its rules:\n\n%2\n\n"
+    "then unplug the keyboard and plug it in again. The rule gives the keyboard to the user "
+    "logged in at this computer's own screen, not to remote sessions."};
+inline constexpr TextPair kKeyboardRefusedRuleInstalled{
+    "已找到键盘（%1），但当前用户无权打开它。\n"
+    "键盘的 udev 规则已经安装（%2），但尚未作用于这个键盘。请让 udev 重新加载规则：\n\n%3\n\n"
+    "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。",
+    "The keyboard was found (%1), but this user may not open it.\n"
+    "The keyboard's udev rule is installed (%2) but has not reached this keyboard yet. "
+    "Make udev reload its rules:\n\n%3\n\n"
+    "then unplug the keyboard and plug it in again. The rule gives the keyboard to the user "
+    "logged in at this computer's own screen, not to remote sessions."};
+
 // Start-up failures, shown before the user can pick a language and so in both (%1: the file).
 inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",
                                          "The picture bundle %1 is missing; the program cannot start."};

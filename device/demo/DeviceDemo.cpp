@@ -59,14 +59,16 @@ int main(int argc, char** argv) {
 
     tarn::CTarnHWI hwi;
     const int model = hwi.DetectDeviceType();
-    if (model == 0 || !hwi.__createDev()) {
+    if (model == 0) {
         std::fprintf(stderr, "Keyboard is not connected!\n");
         return 1;
     }
+    if (const auto opened = hwi.Open(); !opened) {
+        return Failed(("Opening " + hwi.DeviceNode()).c_str(), opened);
+    }
     char16_t version[64] = {};
-    if (!hwi.ReadKeyboardVersion(version)) {
-        std::fprintf(stderr, "Keyboard has be occupied!\n");
-        return 1;
+    if (const auto asked = hwi.QueryVersion(version); !asked) {
+        return Failed(("Asking the version of " + hwi.DeviceNode()).c_str(), asked);
     }
     std::string versionText;
     for (char16_t c : version) {

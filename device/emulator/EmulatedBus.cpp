@@ -9,12 +9,27 @@ namespace tarn::emulator {
 
 void EmulatedBus::AddInterface(const std::string& path, std::shared_ptr<KeyboardEmulator> keyboard) {
     std::lock_guard lock(mutex_);
-    interfaces_.push_back({path, std::move(keyboard)});
+    interfaces_.push_back({path, std::move(keyboard), {}});
 }
 
 void EmulatedBus::AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard) {
     const std::string path = keyboard->InterfacePath();
     AddInterface(path, std::move(keyboard));
+}
+
+void EmulatedBus::SetOpenResult(const std::string& path, DeviceResult refusal) {
+    std::lock_guard lock(mutex_);
+    for (auto& itf : interfaces_) {
+        if (itf.path == path) itf.openResult = refusal;
+    }
+}
+
+DeviceResult EmulatedBus::OpenResultAt(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& itf : interfaces_) {
+        if (itf.path == path) return itf.openResult;
+    }
+    return {};
 }
 
 std::vector<std::string> EmulatedBus::Paths() const {
@@ -62,6 +77,8 @@ public:
     explicit EmulatedTransport(std::shared_ptr<EmulatedBus> bus) : bus_(std::move(bus)) {}
     std::vector<std::string> EnumerateInterfaces() override { return bus_->Paths(); }
     OpenedInterface Open(const std::string& path) override {
+        if (DeviceResult refusal = bus_->OpenResultAt(path); !refusal)
+            return {nullptr, std::move(refusal)};
         return {std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path)), {}};
     }
 

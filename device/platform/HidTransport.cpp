@@ -35,4 +35,9 @@ std::string FormatInterfacePath(unsigned vendorId, unsigned productId, int inter
     return head + nativePath;
 }
 
+std::string NativePathOf(const std::string& path) {
+    const auto hash = path.rfind('#');
+    return hash == std::string::npos ? path : path.substr(hash + 1);
+}
+
 }  // namespace tarn

@@ -53,5 +53,7 @@ std::shared_ptr<HidTransport> MakeHidapiTransport();
 // matching rule serves every platform: "hid#vid_0483&pid_5029&mi_01#<native path>".
 std::string FormatInterfacePath(unsigned vendorId, unsigned productId, int interfaceNumber,
                                 const std::string& nativePath);
+// The native path a path text carries after its last '#' (the whole text when it has none).
+std::string NativePathOf(const std::string& path);
 
 }  // namespace tarn

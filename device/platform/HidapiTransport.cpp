@@ -17,12 +17,6 @@ bool EnsureHidapi() {
     return ok;
 }
 
-// The path text carries the native path after the last '#'.
-std::string NativePathOf(const std::string& path) {
-    const auto hash = path.rfind('#');
-    return hash == std::string::npos ? path : path.substr(hash + 1);
-}
-
 // hidapi's own words; they are ASCII in practice, anything else becomes '?'.
 std::string HidapiError(hid_device* device) {
     std::string text;

@@ -90,4 +90,60 @@ TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
     }
 }
 
+// What the program learns at start when it opens the keyboard and asks its version: each
+// trouble of the system's node or of the keyboard comes back as its own status, with the node.
+TEST(StartCheck, TellsTheTroublesApart) {
+    const std::string path = "hid#vid_0483&pid_5029&mi_01#/dev/hidraw7";
+    struct Case {
+        const char* name;
+        bool attached;
+        std::function<void(tarn::emulator::EmulatedBus&, tarn::emulator::KeyboardEmulator&)> arm;
+        DeviceStatus opened;  // what Open says
+        DeviceStatus asked;   // what the version query then says
+        std::string node;
+    };
+    const std::vector<Case> cases = {
+        {"ready", true, [](auto&, auto&) {}, DeviceStatus::Ok, DeviceStatus::Ok, "/dev/hidraw7"},
+        {"absent", false, [](auto&, auto&) {}, DeviceStatus::NoKeyboard, DeviceStatus::NotOpen, ""},
+        {"permission denied", true,
+         [&](auto& bus, auto&) {
+             bus.SetOpenResult(path, tarn::Failure(DeviceStatus::PermissionDenied,
+                                                   "/dev/hidraw7: Permission denied"));
+         },
+         DeviceStatus::PermissionDenied, DeviceStatus::PermissionDenied, "/dev/hidraw7"},
+        {"held elsewhere", true,
+         [&](auto& bus, auto&) {
+             bus.SetOpenResult(path,
+                               tarn::Failure(DeviceStatus::IoError, "Device or resource busy"));
+         },
+         DeviceStatus::IoError, DeviceStatus::IoError, "/dev/hidraw7"},
+        {"no answer", true,
+         [](auto&, auto& keyboard) { keyboard.TimeOutReadsAfter(0, std::chrono::milliseconds(5)); },
+         DeviceStatus::Ok, DeviceStatus::TimedOut, "/dev/hidraw7"},
+        {"refused, then allowed", true,
+         [&](auto& bus, auto&) {
+             bus.SetOpenResult(path, tarn::Failure(DeviceStatus::PermissionDenied));
+             bus.SetOpenResult(path, {});
+         },
+         DeviceStatus::Ok, DeviceStatus::Ok, "/dev/hidraw7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bus = tarn::emulator::UseEmulatedBus();
+        const auto keyboard = std::make_shared<tarn::emulator::KeyboardEmulator>(1);
+        if (c.attached) bus->AddInterface(path, keyboard);
+        c.arm(*bus, *keyboard);
+        tarn::CTarnHWI hwi;
+        EXPECT_EQ(hwi.Open().status, c.opened);
+        char16_t text[64] = {};
+        EXPECT_EQ(hwi.QueryVersion(text).status, c.asked);
+        EXPECT_EQ(hwi.DeviceNode(), c.node);
+        // A refused node is never written to.
+        if (c.opened == DeviceStatus::PermissionDenied || c.opened == DeviceStatus::IoError) {
+            EXPECT_TRUE(keyboard->Log().empty());
+        }
+    }
+    tarn::emulator::UseRealKeyboards();
+}
+
 }  // namespace

@@ -270,6 +270,23 @@ const MessageRow kMessages[] = {
     {&texts::kUnplugged, "Keyboard is not connected", "Keyboard is not connected"},
     {&texts::kDone, "OK!!", "OK!!"},
     {&texts::kFailed, "Failed!", "Failed!"},
+    {&texts::kKeyboardRefused,
+     "The keyboard was found (%1), but this user may not open it.\n"
+     "Install the keyboard's udev rule and make udev reload its rules:\n\n%2\n\n"
+     "then unplug the keyboard and plug it in again. The rule gives the keyboard to the user "
+     "logged in at this computer's own screen, not to remote sessions.",
+     "已找到键盘（%1），但当前用户无权打开它。\n"
+     "请安装键盘的 udev 规则并让 udev 重新加载规则：\n\n%2\n\n"
+     "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。"},
+    {&texts::kKeyboardRefusedRuleInstalled,
+     "The keyboard was found (%1), but this user may not open it.\n"
+     "The keyboard's udev rule is installed (%2) but has not reached this keyboard yet. "
+     "Make udev reload its rules:\n\n%3\n\n"
+     "then unplug the keyboard and plug it in again. The rule gives the keyboard to the user "
+     "logged in at this computer's own screen, not to remote sessions.",
+     "已找到键盘（%1），但当前用户无权打开它。\n"
+     "键盘的 udev 规则已经安装（%2），但尚未作用于这个键盘。请让 udev 重新加载规则：\n\n%3\n\n"
+     "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。"},
 };
 
 struct ModeNameRow {

@@ -7,7 +7,9 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "ScriptedDialogs.h"
@@ -43,6 +45,36 @@ QImage Solid(int width, int height, QColor colour) {
 
 int SlotOf(int key, int layer) { return layer * 84 + key - 1; }
 
+enum class Trouble { NoKeyboard, PermissionDenied, OpenRefused, NoAnswer, ReadsRefused, Unplugged };
+
+// What the code under test writes to stderr while this lives.
+class CapturedStderr {
+public:
+    CapturedStderr() {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        file.open();
+        ::dup2(file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStderr() { Restore(); }
+    QString Text() {
+        Restore();
+        file.seek(0);
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        saved = -1;
+    }
+    QTemporaryFile file;
+    int saved = -1;
+};
+
 // The main window of one model over plain pictures, on an emulated keyboard.
 struct MainWindowRig {
     explicit MainWindowRig(int model = 1) {
@@ -77,6 +109,36 @@ struct MainWindowRig {
         tarn::emulator::UseRealKeyboards();
     }
 
+    // The one keyboard sits at /dev/hidraw7 and has the given trouble.
+    void Arrange(Trouble trouble) {
+        const std::string path = "hid#vid_0483&pid_5029&mi_01#/dev/hidraw7";
+        const auto bus = tarn::emulator::UseEmulatedBus();
+        if (trouble == Trouble::NoKeyboard) return;
+        bus->AddInterface(path, keyboard);
+        switch (trouble) {
+            case Trouble::PermissionDenied:
+                bus->SetOpenResult(path, tarn::Failure(tarn::DeviceStatus::PermissionDenied,
+                                                       "/dev/hidraw7: Permission denied"));
+                break;
+            case Trouble::OpenRefused:
+                bus->SetOpenResult(
+                    path, tarn::Failure(tarn::DeviceStatus::IoError, "Device or resource busy"));
+                break;
+            case Trouble::NoAnswer:
+                keyboard->TimeOutReadsAfter(0, std::chrono::milliseconds(5));
+                break;
+            case Trouble::ReadsRefused:
+                keyboard->FailReadsAfter(0);
+                break;
+            case Trouble::Unplugged:  // between being found and being opened
+                bus->SetOpenResult(path, tarn::Failure(tarn::DeviceStatus::Disconnected,
+                                                       "/dev/hidraw7: No such file or directory"));
+                break;
+            case Trouble::NoKeyboard:
+                break;
+        }
+    }
+
     const SkinItem* Item(int id, bool caption = false) const {
         for (const auto& item : window->Items()) {
             if (item.id == id && item.isText == caption) return &item;
@@ -101,26 +163,90 @@ private slots:
     }
 
     void startFailuresEndTheProgram_data() {
-        QTest::addColumn<bool>("plugged");
+        QTest::addColumn<int>("trouble");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("ending");
-        QTest::newRow("no keyboard") << false << "Keyboard is not connected!" << int(CTarnDlg::Ending::KeyboardMissing);
-        QTest::newRow("keyboard busy") << true << "Keyboard has be occupied!" << int(CTarnDlg::Ending::KeyboardBusy);
+        QTest::addColumn<QString>("reason");  // what stderr says besides the message
+        QTest::newRow("no keyboard")
+            << int(Trouble::NoKeyboard) << "Keyboard is not connected!"
+            << int(CTarnDlg::Ending::KeyboardMissing) << "no keyboard is attached";
+        QTest::newRow("held by another program")
+            << int(Trouble::OpenRefused) << "Keyboard has be occupied!"
+            << int(CTarnDlg::Ending::KeyboardBusy)
+            << "/dev/hidraw7: the keyboard could not be reached: Device or resource busy";
+        QTest::newRow("no answer") << int(Trouble::NoAnswer) << "Keyboard has be occupied!"
+                                   << int(CTarnDlg::Ending::KeyboardBusy)
+                                   << "/dev/hidraw7: the keyboard did not answer in time";
+        QTest::newRow("reads refused") << int(Trouble::ReadsRefused) << "Keyboard has be occupied!"
+                                       << int(CTarnDlg::Ending::KeyboardBusy)
+                                       << "/dev/hidraw7: the keyboard could not be reached";
+        QTest::newRow("gone before it answered")
+            << int(Trouble::Unplugged) << "Keyboard is not connected!"
+            << int(CTarnDlg::Ending::KeyboardMissing)
+            << "/dev/hidraw7: the keyboard was disconnected: No such file or directory";
     }
     void startFailuresEndTheProgram() {
-        QFETCH(bool, plugged);
+        QFETCH(int, trouble);
         QFETCH(QString, message);
         QFETCH(int, ending);
+        QFETCH(QString, reason);
         MainWindowRig rig;
-        if (plugged) {
-            rig.keyboard->FailReadsAfter(0);
-        } else {
-            tarn::emulator::UseEmulatedBus();
-        }
+        rig.Arrange(Trouble(trouble));
+        CapturedStderr err;
         QVERIFY(!rig.window->Initialise());
         QCOMPARE(int(rig.window->EndedBy()), ending);
         QCOMPARE(rig.prompts.Texts(), QStringList{message});
         QCOMPARE(rig.prompts.shown[0].caption, QStringLiteral("JQ5M(NOVA)Ble"));
+        const QString printed = err.Text();
+        QVERIFY2(printed.startsWith(message + " (" + reason), qPrintable(printed));
+    }
+
+    // A keyboard the system will not hand to this user: the message names its node and the
+    // command that mends it, in both languages, and so does stderr.
+    void refusedKeyboardSaysHowToMendIt_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("rule only in the sources")
+            << "/src/jq5m/packaging/70-jq5m-keyboard.rules" << false
+            << "sudo install -m 644 /src/jq5m/packaging/70-jq5m-keyboard.rules "
+               "/etc/udev/rules.d/ && sudo udevadm control --reload-rules && sudo udevadm trigger";
+        QTest::newRow("rule installed by the package")
+            << "/usr/lib/udev/rules.d/70-jq5m-keyboard.rules" << true
+            << "sudo udevadm control --reload-rules && sudo udevadm trigger";
+    }
+    void refusedKeyboardSaysHowToMendIt() {
+        QFETCH(QString, rule);
+        QFETCH(bool, installed);
+        QFETCH(QString, command);
+        MainWindowRig rig;
+        rig.Arrange(Trouble::PermissionDenied);
+        rig.window->findAccessRule = [&] { return AccessRule{rule, installed}; };
+        CapturedStderr err;
+        QVERIFY(!rig.window->Initialise());
+        QCOMPARE(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardRefused);
+        QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(rig.prompts.shown[0].caption, QStringLiteral("JQ5M(NOVA)Ble"));
+        const QString text = rig.prompts.shown[0].text;
+        const QString printed = err.Text();
+        QVERIFY(!text.contains(QStringLiteral("occupied")));
+        for (const QString& shown : {text, printed}) {
+            QVERIFY2(shown.contains(
+                         QStringLiteral("已找到键盘（/dev/hidraw7），但当前用户无权打开它。")),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral(
+                         "The keyboard was found (/dev/hidraw7), but this user may not open it.")),
+                     qPrintable(shown));
+            // Once per language, on a line of its own.
+            QCOMPARE(shown.count(QStringLiteral("\n") + command + QStringLiteral("\n")), 2);
+            QCOMPARE(shown.contains(QStringLiteral("is installed (") + rule + QStringLiteral(")")),
+                     installed);
+            QCOMPARE(shown.contains(QStringLiteral("sudo install")), !installed);
+        }
+        QVERIFY2(
+            printed.startsWith(QStringLiteral(
+                "/dev/hidraw7: the keyboard may not be opened by this user: Permission denied\n")),
+            qPrintable(printed));
     }
 
     void languageSwitchChangesEveryText() {

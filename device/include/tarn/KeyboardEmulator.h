@@ -157,13 +157,21 @@ public:
     // Adds a keyboard under its own interface path.
     TARN_EXPORT void AddKeyboard(std::shared_ptr<KeyboardEmulator> keyboard);
 
+    // Opening the interface at `path` fails with `refusal` from now on, as the system refuses a
+    // node this user may not open (PermissionDenied) or one it cannot hand out (IoError); an ok
+    // result lets it open again.
+    TARN_EXPORT void SetOpenResult(const std::string& path, DeviceResult refusal);
+
     TARN_EXPORT std::vector<std::string> Paths() const;
     TARN_EXPORT std::shared_ptr<KeyboardEmulator> KeyboardAt(const std::string& path) const;
+    // The result set for the interface at `path`; ok unless one was set.
+    TARN_EXPORT DeviceResult OpenResultAt(const std::string& path) const;
 
 private:
     struct Interface {
         std::string path;
         std::shared_ptr<KeyboardEmulator> keyboard;
+        DeviceResult openResult;
     };
     mutable std::mutex mutex_;
     std::vector<Interface> interfaces_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "tarn/DeviceResult.h"
 #include "tarn/Export.h"
@@ -30,6 +31,9 @@ public:
     TARN_EXPORT bool __createDev();
     TARN_EXPORT bool __closeDev();
     TARN_EXPORT bool IsOpen() const;
+    // The system's name of the opened keyboard interface (e.g. "/dev/hidraw3"), also when the
+    // system refused to open it; empty while none is open.
+    TARN_EXPORT std::string DeviceNode() const;
 
     // Asks the firmware version into the version member (62 characters, zero-padded) and
     // returns it, whether or not the query succeeded.
