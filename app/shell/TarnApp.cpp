@@ -17,9 +17,10 @@
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
 #include "shell/DeviceWatcher.h"
+#include "shell/StateFileNotices.h"
+#include "shell/TarnDlg.h"
 #include "skin/Prompts.h"
 #include "skin/QtLanguage.h"
-#include "shell/TarnDlg.h"
 #include "skin/WindowMessages.h"
 #include "tarn/KeyboardEmulator.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
@@ -73,14 +74,21 @@ bool CTarnApp::LoadPictures(int deviceType, QString& problem) {
 
 int CTarnApp::Run(const StartOptions& options) {
     std::shared_ptr<tarn::emulator::KeyboardEmulator> emulated;
+    tarn::emulator::StateFileReport stateFile;
     if (options.emulate) {
         const std::string state = options.emulateState.isEmpty()
                                       ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
                                       : options.emulateState.toStdString();
-        emulated = tarn::emulator::UseEmulatedKeyboard(options.emulate, state);
+        emulated = std::make_shared<tarn::emulator::KeyboardEmulator>(options.emulate);
+        stateFile = emulated->UseStateFile(state);
         emulated->SetLogging(false);  // the report log is for tests; a long session would grow it
+        tarn::emulator::UseEmulatedBus()->AddKeyboard(emulated);
     }
-    if (!options.screenshotFolder.isEmpty()) return RenderScreenshots(options.screenshotFolder);
+    if (!options.screenshotFolder.isEmpty()) {
+        if (!stateFile)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(StateFileText(stateFile, "en-US")));
+        return RenderScreenshots(options.screenshotFolder);
+    }
 
     theConfig.deviceType = theConfig.hwi.DetectDeviceType();
     QString problem;
@@ -101,7 +109,12 @@ int CTarnApp::Run(const StartOptions& options) {
     {
         CTarnDlg mainWindow(theConfig, resources);
         DeviceWatcher watcher;
-        if (emulated) watcher.WatchEmulator(emulated);
+        StateFileNotices stateFileNotices(&mainWindow, theConfig.language);
+        if (emulated) {
+            watcher.WatchEmulator(emulated);
+            stateFileNotices.Watch(emulated);
+            stateFileNotices.Tell(stateFile);
+        }
         QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, &mainWindow, &CTarnDlg::OnDevicesChanged);
         if (mainWindow.Initialise()) mainWindow.Run();
         ending = mainWindow.EndedBy();

@@ -104,6 +104,24 @@ inline constexpr TextPair kKeyboardRefusedRuleInstalled{
     "then unplug the keyboard and plug it in again. The rule gives the keyboard to the user "
     "logged in at this computer's own screen, not to remote sessions."};
 
+// The emulated keyboard's state file (%1) when it cannot do its job; %2 where a damaged file was
+// moved, else the reason, which is the system's own words; %3 what is wrong with a damaged file.
+inline constexpr TextPair kEmulatorStateDamaged{
+    "模拟键盘的状态文件 %1 已损坏（%3），没有载入。原文件已保留为 %2；"
+    "模拟键盘以出厂状态开始，此后仍保存到 %1。",
+    "The emulated keyboard's state file %1 is damaged (%3) and was not loaded. It was kept as %2; "
+    "the emulated keyboard starts in its factory state and saves to %1 again from now on."};
+inline constexpr TextPair kEmulatorStateUnusable{
+    "无法使用模拟键盘的状态文件 %1（%2），该文件保持原样。"
+    "模拟键盘以出厂状态开始，写入的内容只保留到程序退出。",
+    "The emulated keyboard's state file %1 could not be used (%2) and is left as it is. The "
+    "emulated keyboard starts in its factory state and keeps what is written to it only until the "
+    "program ends."};
+inline constexpr TextPair kEmulatorStateNotSaved{
+    "模拟键盘的状态无法保存到 %1（%2）。写入的内容只保留到程序退出。",
+    "The emulated keyboard's state could not be saved to %1 (%2). What is written to it is kept "
+    "only until the program ends."};
+
 // Start-up failures, shown before the user can pick a language and so in both (%1: the file).
 inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",
                                          "The picture bundle %1 is missing; the program cannot start."};

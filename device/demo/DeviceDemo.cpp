@@ -3,6 +3,7 @@
 // what happened.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,21 @@ int main(int argc, char** argv) {
     }
     if (emulate) {
         if (stateFile.empty()) stateFile = tarn::emulator::DefaultEmulatorStateFile(emulate);
-        tarn::emulator::UseEmulatedKeyboard(emulate, stateFile);
+        const auto keyboard = std::make_shared<tarn::emulator::KeyboardEmulator>(emulate);
+        if (const auto state = keyboard->UseStateFile(stateFile); !state) {
+            std::fprintf(stderr, "The state file %s %s (%s)%s%s\n", stateFile.c_str(),
+                         state.status == tarn::emulator::StateFileReport::Status::Damaged
+                             ? "is damaged"
+                             : "could not be used",
+                         state.reason.c_str(),
+                         state.keptAs.empty() ? "; left as it is" : "; kept as ",
+                         state.keptAs.c_str());
+        }
+        keyboard->OnStateFileProblem([](const tarn::emulator::StateFileReport& state) {
+            std::fprintf(stderr, "The state could not be saved to %s (%s)\n", state.path.c_str(),
+                         state.reason.c_str());
+        });
+        tarn::emulator::UseEmulatedBus()->AddKeyboard(keyboard);
         std::printf("Using the emulated keyboard, model %d; its state lives in %s\n", emulate,
                     stateFile.c_str());
     }

@@ -1,5 +1,6 @@
 // The emulated keyboard's memory across runs: its state as a text file, saved after every
 // completed write and loaded when the emulator starts.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,31 +38,90 @@ bool FromHex(const std::string& text, std::uint8_t* bytes, std::size_t n) {
     return true;
 }
 
+std::string SystemWords(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
 
 // Writes beside the target and renames, so an interrupted save never leaves half a state.
-bool WriteStateFile(const std::string& path, const std::string& text) {
+// Empty when saved, else why not.
+std::string WriteStateFile(const std::string& path, const std::string& text) {
     std::error_code ec;
     const auto file = std::filesystem::path(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return file.parent_path().string() + ": " + ec.message();
+    }
     const std::string temporary = path + ".tmp";
     {
+        errno = 0;
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        if (!stream) return temporary + ": " + SystemWords(errno ? errno : EIO);
         stream << text;
-        if (!stream.flush()) return false;
+        if (!stream.flush()) {
+            const int error = errno ? errno : EIO;
+            stream.close();
+            std::filesystem::remove(temporary, ec);
+            return temporary + ": " + SystemWords(error);
+        }
     }
     std::filesystem::rename(temporary, path, ec);
-    return !ec;
+    if (ec) {
+        const std::string reason = path + ": " + ec.message();
+        std::filesystem::remove(temporary, ec);
+        return reason;
+    }
+    return {};
+}
+
+// The first of <path>.damaged, <path>.damaged.2, ... that is free, so no earlier damaged copy
+// is ever replaced.
+std::string FreeDamagedName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".damaged";
+    for (int n = 2; std::filesystem::exists(name, ec) || ec; ++n)
+        name = path + ".damaged." + std::to_string(n);
+    return name;
 }
 
 }  // namespace
 
-bool KeyboardEmulator::UseStateFile(const std::string& path) {
-    bool loaded = true;
+StateFileReport KeyboardEmulator::UseStateFile(const std::string& path) {
+    StateFileReport report;
+    report.path = path;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) loaded = LoadState(path);
+    const auto kind = std::filesystem::status(path, ec).type();
+    bool keep = true;  // whether later writes go to `path`
+    if (kind != std::filesystem::file_type::not_found) {
+        std::ifstream in;
+        if (kind == std::filesystem::file_type::regular) {
+            errno = 0;
+            in.open(path, std::ios::binary);
+        }
+        if (!in.is_open()) {
+            report.status = StateFileReport::Status::Unreadable;
+            if (kind == std::filesystem::file_type::regular) {
+                report.reason = SystemWords(errno ? errno : EIO);
+            } else {
+                report.reason = ec ? ec.message() : "not a regular file";
+            }
+            keep = false;
+        } else if (std::string why = ReadState(in); !why.empty()) {
+            in.close();
+            report.status = StateFileReport::Status::Damaged;
+            report.reason = std::move(why);
+            const std::string aside = FreeDamagedName(path);
+            std::filesystem::rename(path, aside, ec);
+            if (ec) {
+                report.reason += "; it could not be moved aside: " + ec.message();
+                keep = false;
+            } else {
+                report.keptAs = aside;
+            }
+        }
+    }
     std::lock_guard lock(mutex_);
-    stateFile_ = path;
-    return loaded;
+    stateFile_ = keep ? path : std::string();
+    return report;
 }
 
 std::string KeyboardEmulator::StateText() const {
@@ -83,18 +143,24 @@ bool KeyboardEmulator::SaveState(const std::string& path) const {
         std::lock_guard lock(mutex_);
         text = StateText();
     }
-    return WriteStateFile(path, text);
+    return WriteStateFile(path, text).empty();
 }
 
 bool KeyboardEmulator::LoadState(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    return in && ReadState(in).empty();
+}
+
+std::string KeyboardEmulator::ReadState(std::istream& in) {
     std::string line;
-    if (!in || !std::getline(in, line) || line != kStateMagic) return false;
+    if (!std::getline(in, line) || line != kStateMagic)
+        return "not a state file of the emulated keyboard";
 
     std::map<int, std::vector<Payload>> records;
     std::array<std::uint8_t, kLightAreaSize> light{};
     auto counters = FactoryCounters();
-    while (std::getline(in, line)) {
+    for (int number = 2; std::getline(in, line); ++number) {
+        const std::string damaged = "line " + std::to_string(number) + " is damaged";
         std::istringstream fields(line);
         std::string tag;
         fields >> tag;
@@ -103,27 +169,34 @@ bool KeyboardEmulator::LoadState(const std::string& path) {
             std::string hex;
             fields >> slot >> hex;
             Payload chunk{};
-            if (slot < 0 || slot >= kSlotCount || !FromHex(hex, chunk.data(), chunk.size())) return false;
+            if (slot < 0 || slot >= kSlotCount || !FromHex(hex, chunk.data(), chunk.size()))
+                return damaged;
             records[slot].push_back(chunk);
         } else if (tag == "light") {
             std::string hex;
             fields >> hex;
-            if (!FromHex(hex, light.data(), light.size())) return false;
+            if (!FromHex(hex, light.data(), light.size())) return damaged;
         } else if (tag == "counters") {
             for (auto& c : counters) {
-                if (!(fields >> c)) return false;
+                if (!(fields >> c)) return damaged;
             }
         }
     }
+    if (in.bad()) return "it could not be read to its end";
     std::lock_guard lock(mutex_);
     records_ = std::move(records);
     light_ = light;
     counters_ = counters;
-    return true;
+    return {};
 }
 
-void KeyboardEmulator::SaveIfPersistent() const {
-    if (!stateFile_.empty()) WriteStateFile(stateFile_, StateText());
+void KeyboardEmulator::SaveIfPersistent() {
+    if (stateFile_.empty()) return;
+    std::string failure = WriteStateFile(stateFile_, StateText());
+    if (failure.empty() || saveFailureReported_) return;
+    saveFailureReported_ = true;
+    unreportedStateProblem_ =
+        StateFileReport{StateFileReport::Status::NotSaved, stateFile_, {}, std::move(failure)};
 }
 
 std::string DefaultEmulatorStateFile(int modelType) {

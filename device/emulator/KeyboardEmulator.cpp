@@ -157,6 +157,23 @@ void KeyboardEmulator::OnUnplug(std::function<void()> listener) {
     unplugListener_ = std::move(listener);
 }
 
+void KeyboardEmulator::OnStateFileProblem(std::function<void(const StateFileReport&)> listener) {
+    std::lock_guard lock(listenerMutex_);
+    stateListener_ = std::move(listener);
+}
+
+void KeyboardEmulator::ReportStateProblem() {
+    std::optional<StateFileReport> problem;
+    {
+        std::lock_guard lock(mutex_);
+        problem.swap(unreportedStateProblem_);
+    }
+    if (!problem) return;
+    // As with unplugging: the listener's own lock, not the state lock.
+    std::lock_guard lock(listenerMutex_);
+    if (stateListener_) stateListener_(*problem);
+}
+
 std::vector<LoggedReport> KeyboardEmulator::Log() const {
     std::lock_guard lock(mutex_);
     return log_;
@@ -192,17 +209,21 @@ void KeyboardEmulator::Sleep() const {
 
 DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
     Sleep();
-    std::lock_guard lock(mutex_);
-    if (!plugged_) return Unplugged();
-    if (!bytes || length == 0) return Failure(DeviceStatus::BadArgument, "empty report");
-    if (writesUntilFailure_ == 0)
-        return Failure(DeviceStatus::IoError, "write failed (emulator switch)");
-    if (writesUntilFailure_ > 0) --writesUntilFailure_;
+    {
+        std::lock_guard lock(mutex_);
+        if (!plugged_) return Unplugged();
+        if (!bytes || length == 0) return Failure(DeviceStatus::BadArgument, "empty report");
+        if (writesUntilFailure_ == 0)
+            return Failure(DeviceStatus::IoError, "write failed (emulator switch)");
+        if (writesUntilFailure_ > 0) --writesUntilFailure_;
 
-    Report report{};
-    std::copy_n(bytes, std::min(length, report.size()), report.begin());
-    if (logging_) log_.push_back({true, report});
-    HandleCommand(report);
+        Report report{};
+        std::copy_n(bytes, std::min(length, report.size()), report.begin());
+        if (logging_) log_.push_back({true, report});
+        HandleCommand(report);
+    }
+    // A write the keyboard took is still a success when its state file could not keep it.
+    ReportStateProblem();
     return {};
 }
 

@@ -130,4 +130,94 @@ TEST_F(EmulatorStateTest, ADamagedFileIsRefusedAndChangesNothing) {
     }
 }
 
+// A state file that cannot serve is never replaced behind the user's back.
+class StateFileTroubleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("jq5m-state-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        path = (folder / "keyboard.state").string();
+    }
+    void TearDown() override {
+        tarn::emulator::UseRealKeyboards();
+        std::filesystem::remove_all(folder);
+    }
+
+    static std::string Contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // One completed key write through the normal sequence.
+    static void WriteKeys(const std::shared_ptr<KeyboardEmulator>& keyboard) {
+        tarn::emulator::UseEmulatedBus()->AddKeyboard(keyboard);
+        const auto device = tarn::OpenKeyboardDevice();
+        tarn::CTarn board(device.get());
+        board.slots[Slot(1, 1)] = Normal(1, 1, {0x04});
+        ASSERT_TRUE(board.WriteKeyDefinitions(nullptr));
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+};
+
+TEST_F(StateFileTroubleTest, ADamagedFileIsMovedAsideAndTheKeyboardSavesAfresh) {
+    using Status = tarn::emulator::StateFileReport::Status;
+    const std::string damaged[] = {"not a state at all\n",
+                                   "JQ5M-emulated-keyboard-state 1\nlight zz\n"};
+    const std::string keptAs[] = {path + ".damaged", path + ".damaged.2"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged[run];
+        const auto keyboard = std::make_shared<KeyboardEmulator>(1);
+        const auto report = keyboard->UseStateFile(path);
+        EXPECT_EQ(report.status, Status::Damaged);
+        EXPECT_EQ(report.path, path);
+        EXPECT_EQ(report.keptAs, keptAs[run]);
+        EXPECT_FALSE(report.reason.empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        WriteKeys(keyboard);
+        EXPECT_TRUE(std::make_shared<KeyboardEmulator>(1)->LoadState(path)) << "saved afresh";
+        // Every damaged copy is still there as it was; a later one never replaces an earlier.
+        for (int earlier = 0; earlier <= run; ++earlier)
+            EXPECT_EQ(Contents(keptAs[earlier]), damaged[earlier]);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(StateFileTroubleTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    std::filesystem::create_directory(path);  // something in the way that no one can read as a file
+    const auto keyboard = std::make_shared<KeyboardEmulator>(1);
+    int saveReports = 0;
+    keyboard->OnStateFileProblem([&](const auto&) { ++saveReports; });
+    const auto report = keyboard->UseStateFile(path);
+    EXPECT_EQ(report.status, tarn::emulator::StateFileReport::Status::Unreadable);
+    EXPECT_TRUE(report.keptAs.empty());
+    WriteKeys(keyboard);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(saveReports, 0) << "it was said at start that nothing is saved";
+}
+
+TEST_F(StateFileTroubleTest, AFailedSaveIsReportedOnceAndTheWriteStillSucceeds) {
+    std::ofstream((folder / "plain").string()) << "a file where a folder should be";
+    const std::string unwritable = (folder / "plain" / "keyboard.state").string();
+    const auto keyboard = std::make_shared<KeyboardEmulator>(1);
+    std::vector<tarn::emulator::StateFileReport> reports;
+    keyboard->OnStateFileProblem([&](const auto& report) { reports.push_back(report); });
+    EXPECT_TRUE(keyboard->UseStateFile(unwritable)) << "a file not there yet is no trouble";
+    WriteKeys(keyboard);
+    WriteKeys(keyboard);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].status, tarn::emulator::StateFileReport::Status::NotSaved);
+    EXPECT_EQ(reports[0].path, unwritable);
+    EXPECT_NE(reports[0].reason.find("Not a directory"), std::string::npos) << reports[0].reason;
+    EXPECT_EQ(keyboard->CompletedKeyWrites(), 2);
+}
+
 }  // namespace

@@ -262,7 +262,8 @@ struct MessageRow {
 
 // Some exist in one form only and read the same in both languages.
 const MessageRow kMessages[] = {
-    {&texts::kExitUnwritten, "Configuration don't be writted,continue to exit??", "配置未写入，是否继续退出??"},
+    {&texts::kExitUnwritten, "Configuration don't be writted,continue to exit??",
+     "配置未写入，是否继续退出??"},
     {&texts::kExitSave, "Save configuration file of key??", "是否保存按键配置文件??"},
     {&texts::kTrayExit, "Exit", "关闭"},
     {&texts::kNotConnected, "Keyboard is not connected!", "Keyboard is not connected!"},
@@ -278,6 +279,21 @@ const MessageRow kMessages[] = {
      "已找到键盘（%1），但当前用户无权打开它。\n"
      "请安装键盘的 udev 规则并让 udev 重新加载规则：\n\n%2\n\n"
      "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。"},
+    {&texts::kEmulatorStateDamaged,
+     "The emulated keyboard's state file %1 is damaged (%3) and was not loaded. It was kept as %2; "
+     "the emulated keyboard starts in its factory state and saves to %1 again from now on.",
+     "模拟键盘的状态文件 %1 已损坏（%3），没有载入。原文件已保留为 %2；"
+     "模拟键盘以出厂状态开始，此后仍保存到 %1。"},
+    {&texts::kEmulatorStateUnusable,
+     "The emulated keyboard's state file %1 could not be used (%2) and is left as it is. The "
+     "emulated keyboard starts in its factory state and keeps what is written to it only until the "
+     "program ends.",
+     "无法使用模拟键盘的状态文件 %1（%2），该文件保持原样。"
+     "模拟键盘以出厂状态开始，写入的内容只保留到程序退出。"},
+    {&texts::kEmulatorStateNotSaved,
+     "The emulated keyboard's state could not be saved to %1 (%2). What is written to it is kept "
+     "only until the program ends.",
+     "模拟键盘的状态无法保存到 %1（%2）。写入的内容只保留到程序退出。"},
     {&texts::kKeyboardRefusedRuleInstalled,
      "The keyboard was found (%1), but this user may not open it.\n"
      "The keyboard's udev rule is installed (%2) but has not reached this keyboard yet. "

@@ -24,6 +24,7 @@
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
 #include "shell/DeviceWatcher.h"
+#include "shell/StateFileNotices.h"
 #include "shell/TarnDlg.h"
 #include "skin/ModalDialogs.h"
 #include "skin/WindowMessages.h"
@@ -540,6 +541,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged, 5000);
         QCOMPARE(notices.count(), 2);
         QCOMPARE(rig.prompts.Texts(), QStringList{"Keyboard is not connected"});
+    }
+
+    // The emulated keyboard's state file: the first save that fails is told, on stderr and in
+    // the current language, and only once however often the keys are written.
+    void aFailedStateSaveIsToldOnce() {
+        QTemporaryDir folder;
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));  // a file where a folder should be
+        const QString stateFile = folder.filePath(QStringLiteral("plain/keyboard.state"));
+        MainWindowRig rig;
+        QVERIFY(rig.keyboard->UseStateFile(stateFile.toStdString()));
+        StateFileNotices notices(rig.window.get(), rig.config->language);
+        notices.Watch(rig.keyboard);
+        QVERIFY(rig.window->Initialise());
+        CapturedStderr err;
+        rig.window->Command(main_window::kWriteKeys);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.prompts.shown.size(), std::size_t(2), 5000);
+        rig.window->Command(main_window::kWriteKeys);
+        QCoreApplication::processEvents();  // a second notice would be delivered by now
+        const QString said = QStringLiteral("模拟键盘的状态无法保存到 %1（").arg(stateFile);
+        QStringList told;
+        for (const QString& text : rig.prompts.Texts())
+            if (text.startsWith(said)) told << text;
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(rig.prompts.Texts().count(QStringLiteral("OK!!")), 2);
+        QVERIFY(told[0].contains(QStringLiteral("Not a directory")));
+        QVERIFY(err.Text().startsWith(
+            QStringLiteral("The emulated keyboard's state could not be saved to %1 (")
+                .arg(stateFile)));
+    }
+
+    // A damaged state file is told at start in both languages, naming where it was kept.
+    void aDamagedStateFileIsToldAtStart() {
+        QTemporaryDir folder;
+        const QString stateFile = folder.filePath(QStringLiteral("keyboard.state"));
+        QFile damaged(stateFile);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("half a state");
+        damaged.close();
+        MainWindowRig rig;
+        StateFileNotices notices(rig.window.get(), rig.config->language);
+        CapturedStderr err;
+        notices.Tell(rig.keyboard->UseStateFile(stateFile.toStdString()));
+        QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
+        const QString text = rig.prompts.shown[0].text;
+        const QString keptAs = stateFile + QStringLiteral(".damaged");
+        QVERIFY2(text.startsWith(QStringLiteral("模拟键盘的状态文件 %1 已损坏（").arg(stateFile)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("原文件已保留为 %1；").arg(keptAs)),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("\n\nThe emulated keyboard's state file %1 is damaged (")
+                              .arg(stateFile)),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("It was kept as %1;").arg(keptAs)), qPrintable(text));
+        QVERIFY(err.Text().startsWith(
+            QStringLiteral("The emulated keyboard's state file %1 is damaged").arg(stateFile)));
+        QFile kept(keptAs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("half a state"));
+        // Nothing to tell, nothing said.
+        notices.Tell({});
+        QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
     }
 
     void modelsTwoAndThreeHaveNoBacklightButton_data() {

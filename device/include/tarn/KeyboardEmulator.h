@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,23 @@ struct LoggedReport {
     Report bytes;
 };
 
+// Trouble with the file an emulated keyboard keeps its state in.
+struct StateFileReport {
+    enum class Status {
+        Ok,
+        Damaged,     // it holds no valid state; moved to `keptAs`, or left in place when that failed
+        Unreadable,  // it could not be read; left as it is
+        NotSaved,    // the state could not be written to it
+    };
+    Status status = Status::Ok;
+    std::string path;
+    std::string keptAs;  // where a damaged file's contents now are; empty when left in place
+    std::string reason;  // the system's or the checker's words
+
+    bool ok() const { return status == Status::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
 // A software JQ5M keyboard: it speaks the keyboard side of the report protocol and keeps the
 // state a real keyboard keeps (key records, light area, press counters). Test switches make
 // it slow, broken, unplugged or hostile, and it logs every report in both directions.
@@ -39,9 +58,15 @@ public:
     TARN_EXPORT std::string VersionText() const;
 
     // Keeps the state in `path`: loads it now when the file exists and holds a valid state,
-    // and saves it after every completed key or light write. False when an existing file could
-    // not be loaded (the state then starts fresh).
-    TARN_EXPORT bool UseStateFile(const std::string& path);
+    // and saves it after every completed key or light write. A file that cannot serve is never
+    // overwritten: a damaged one is moved aside to `<path>.damaged` (or .damaged.2, ...) and
+    // the keyboard starts fresh and saves to `path`; one that cannot be read, or a damaged one
+    // that cannot be moved, stays as it is and the state lives only as long as the keyboard.
+    // Ok when the file was loaded or does not exist yet; otherwise what happened.
+    TARN_EXPORT StateFileReport UseStateFile(const std::string& path);
+    // Called, from the thread whose write completed, the first time the state cannot be saved;
+    // later failures of the same keyboard are not reported again.
+    TARN_EXPORT void OnStateFileProblem(std::function<void(const StateFileReport&)> listener);
     TARN_EXPORT bool SaveState(const std::string& path) const;
     TARN_EXPORT bool LoadState(const std::string& path);
 
@@ -102,7 +127,13 @@ private:
     void ReceiveFirmwareLine(const Report& report);
     // The state as the state file holds it; the caller holds the lock.
     std::string StateText() const;
-    void SaveIfPersistent() const;
+    // Takes the state from a state file's text; empty when it did, else what is wrong with it
+    // (and nothing changes).
+    std::string ReadState(std::istream& in);
+    // Saves to the state file, if any; the first failure is kept for the listener.
+    void SaveIfPersistent();
+    // Hands a kept save failure to the listener; called without the state lock.
+    void ReportStateProblem();
     void Sleep() const;
 
     mutable std::mutex mutex_;
@@ -113,6 +144,8 @@ private:
     std::array<std::uint8_t, kLightAreaSize> light_{};
     std::array<std::uint32_t, kKeyCount> counters_{};
     std::string stateFile_;
+    bool saveFailureReported_ = false;
+    std::optional<StateFileReport> unreportedStateProblem_;
 
     // Incoming transfers.
     bool receivingKeys_ = false;
@@ -142,6 +175,7 @@ private:
     bool plugged_ = true;
     std::mutex listenerMutex_;
     std::function<void()> unplugListener_;
+    std::function<void(const StateFileReport&)> stateListener_;
 
     bool logging_ = true;
     std::vector<LoggedReport> log_;
@@ -180,7 +214,8 @@ private:
 // Replaces device access with a new, empty emulated bus and returns it.
 TARN_EXPORT std::shared_ptr<EmulatedBus> UseEmulatedBus();
 // Replaces device access with a bus holding one emulated keyboard of `modelType` (1..3), whose
-// state lives in `stateFile` when one is given.
+// state lives in `stateFile` when one is given (a program that must hear about trouble with the
+// file calls UseStateFile itself).
 TARN_EXPORT std::shared_ptr<KeyboardEmulator> UseEmulatedKeyboard(int modelType,
                                                                  const std::string& stateFile = {});
 // Returns to real keyboards.
