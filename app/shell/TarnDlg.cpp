@@ -329,7 +329,10 @@ std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
         const OpenModalDialog open(progress);
         return progress.exec();
     }();
-    if (result == kProgressFinished) return progress.Succeeded();
+    if (result == kProgressFinished) {
+        lastOutcome = progress.Outcome();
+        return progress.Succeeded();
+    }
     // A cancelled exchange cannot stop halfway without leaving the keyboard half-written, and
     // its worker still reads and writes the model; nothing may touch the model until it ends.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -341,7 +344,7 @@ std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
 void CTarnDlg::ReadCounters() {
     const std::optional<bool> result = RunDeviceOperation(kOperationReadCounters);
     if (result && !*result && ending == Ending::Running) {
-        ThePrompts().Message(this, Caption(), Tr(texts::kFailed, model.language), PromptIcon::Exclamation,
+        ThePrompts().Message(this, Caption(), FailedText(lastOutcome, model.language), PromptIcon::Exclamation,
                              PromptButtons::Ok);
     }
 }
@@ -352,7 +355,7 @@ void CTarnDlg::RunKeyOperation(int operation) {
     if (!result || ending != Ending::Running) return;
     if (!*result) {
         // The keyboard did not take or give everything: the changes still count as unwritten.
-        ThePrompts().Message(this, Caption(), Tr(texts::kFailed, model.language), PromptIcon::Exclamation,
+        ThePrompts().Message(this, Caption(), FailedText(lastOutcome, model.language), PromptIcon::Exclamation,
                              PromptButtons::Ok);
         return;
     }

@@ -102,6 +102,8 @@ private:
     QMenu* trayMenu = nullptr;
     QTimer clickGuardTimer;
     Ending ending = Ending::Running;
+    // Why the last device operation that ran to its end failed (Ok: no reason given).
+    tarn::DeviceStatus lastOutcome = tarn::DeviceStatus::Ok;
 };
 
 // Header of the information box for the model and language, with the most and least pressed keys.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <string>
 
+#include "tarn/DeviceResult.h"
+
 namespace jq5m {
 
 // A text in both interface languages (UTF-8). Formats take Qt's %1, %2, ... arguments.
@@ -122,12 +124,47 @@ inline constexpr TextPair kEmulatorStateNotSaved{
     "The emulated keyboard's state could not be saved to %1 (%2). What is written to it is kept "
     "only until the program ends."};
 
+// Why a device operation failed, shown under "Failed!" so the user knows what to do next.
+inline constexpr TextPair kFailedWhy{"%1\n\n%2", "%1\n\n%2"};
+inline constexpr TextPair kReasonNoKeyboard{"键盘未连接。", "The keyboard is not connected."};
+inline constexpr TextPair kReasonPermission{"当前用户无权打开键盘。", "This user may not open the keyboard."};
+inline constexpr TextPair kReasonDisconnected{"键盘在读写过程中被拔下。", "The keyboard was unplugged during the transfer."};
+inline constexpr TextPair kReasonTimedOut{"键盘没有及时应答。", "The keyboard did not answer in time."};
+inline constexpr TextPair kReasonIoError{"系统拒绝了与键盘的通信。", "The system refused to talk to the keyboard."};
+inline constexpr TextPair kReasonProtocol{"键盘的应答无法识别。", "The keyboard's answer could not be understood."};
+inline constexpr TextPair kReasonOther{"读写未能完成。", "The transfer could not be completed."};
+
 // Start-up failures, shown before the user can pick a language and so in both (%1: the file).
 inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",
                                          "The picture bundle %1 is missing; the program cannot start."};
 inline constexpr TextPair kPictureUnloadable{"图片资源 %1 无法载入，程序无法启动。",
                                              "Picture %1 could not be loaded; the program cannot start."};
 }  // namespace texts
+
+// The reason under "Failed!" for an operation that ended with this status; none for success.
+inline const TextPair* FailureReason(tarn::DeviceStatus status) {
+    switch (status) {
+        case tarn::DeviceStatus::Ok: return nullptr;
+        case tarn::DeviceStatus::NotOpen:
+        case tarn::DeviceStatus::NoKeyboard: return &texts::kReasonNoKeyboard;
+        case tarn::DeviceStatus::PermissionDenied: return &texts::kReasonPermission;
+        case tarn::DeviceStatus::Disconnected: return &texts::kReasonDisconnected;
+        case tarn::DeviceStatus::TimedOut: return &texts::kReasonTimedOut;
+        case tarn::DeviceStatus::IoError: return &texts::kReasonIoError;
+        case tarn::DeviceStatus::ProtocolError: return &texts::kReasonProtocol;
+        case tarn::DeviceStatus::BadArgument:
+        case tarn::DeviceStatus::BadFirmware:
+        case tarn::DeviceStatus::OutOfMemory: break;
+    }
+    return &texts::kReasonOther;
+}
+
+// "Failed!" and, when the status says why, the reason on its own paragraph.
+inline QString FailedText(tarn::DeviceStatus status, const std::string& language) {
+    const TextPair* reason = FailureReason(status);
+    if (reason == nullptr) return Tr(texts::kFailed, language);
+    return Tr(texts::kFailedWhy, language).arg(Tr(texts::kFailed, language), Tr(*reason, language));
+}
 
 }  // namespace jq5m
 

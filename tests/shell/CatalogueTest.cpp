@@ -271,6 +271,13 @@ const MessageRow kMessages[] = {
     {&texts::kUnplugged, "Keyboard is not connected", "Keyboard is not connected"},
     {&texts::kDone, "OK!!", "OK!!"},
     {&texts::kFailed, "Failed!", "Failed!"},
+    {&texts::kReasonNoKeyboard, "The keyboard is not connected.", "键盘未连接。"},
+    {&texts::kReasonPermission, "This user may not open the keyboard.", "当前用户无权打开键盘。"},
+    {&texts::kReasonDisconnected, "The keyboard was unplugged during the transfer.", "键盘在读写过程中被拔下。"},
+    {&texts::kReasonTimedOut, "The keyboard did not answer in time.", "键盘没有及时应答。"},
+    {&texts::kReasonIoError, "The system refused to talk to the keyboard.", "系统拒绝了与键盘的通信。"},
+    {&texts::kReasonProtocol, "The keyboard's answer could not be understood.", "键盘的应答无法识别。"},
+    {&texts::kReasonOther, "The transfer could not be completed.", "读写未能完成。"},
     {&texts::kKeyboardRefused,
      "The keyboard was found (%1), but this user may not open it.\n"
      "Install the keyboard's udev rule and make udev reload its rules:\n\n%2\n\n"

@@ -354,13 +354,23 @@ private slots:
         QCOMPARE(int(rig.keyboard->StoredRecord(SlotOf(2, 1))[0][6]), 4);
     }
 
+    // "Failed!" comes with the reason, in the language shown.
+    void failedWriteKeepsTheChanges_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Chinese") << false << QStringLiteral("Failed!\n\n系统拒绝了与键盘的通信。");
+        QTest::newRow("English") << true << QStringLiteral("Failed!\n\nThe system refused to talk to the keyboard.");
+    }
     void failedWriteKeepsTheChanges() {
+        QFETCH(bool, english);
+        QFETCH(QString, message);
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
+        if (english) rig.window->Command(main_window::kLanguage);
         rig.config->modified = 1;
         rig.keyboard->FailWritesAfter(40);
         rig.window->Command(main_window::kWriteKeys);
-        QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
+        QCOMPARE(rig.prompts.Texts(), QStringList{message});
         QCOMPARE(rig.config->modified, 1);
     }
 
@@ -672,12 +682,23 @@ private slots:
         QVERIFY(!rig.window->TrayIcon()->isVisible());
     }
 
+    void failedCounterReadSaysSo_data() {
+        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << false << QStringLiteral("Failed!\n\n系统拒绝了与键盘的通信。");
+        QTest::newRow("no answer") << true << QStringLiteral("Failed!\n\n键盘没有及时应答。");
+    }
     void failedCounterReadSaysSo() {
+        QFETCH(bool, timeOut);
+        QFETCH(QString, message);
         MainWindowRig rig;
         QVERIFY(rig.window->Initialise());
-        rig.keyboard->FailReadsAfter(0);
+        if (timeOut)
+            rig.keyboard->TimeOutReadsAfter(0, std::chrono::milliseconds(1));
+        else
+            rig.keyboard->FailReadsAfter(0);
         rig.window->Command(main_window::kReadCounters);
-        QCOMPARE(rig.prompts.Texts(), QStringList{"Failed!"});
+        QCOMPARE(rig.prompts.Texts(), QStringList{message});
     }
 
     void unplugNoticesWhileTheMessageIsUpSayItOnce() {
