@@ -41,6 +41,12 @@ void UnregisterWindow(WindowHandle window) {
     registry.receivers.erase(reinterpret_cast<std::uintptr_t>(window));
 }
 
+bool IsWindowRegistered(WindowHandle window) {
+    auto& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return window && registry.receivers.count(reinterpret_cast<std::uintptr_t>(window)) != 0;
+}
+
 bool PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
     if (!window) return false;

@@ -31,6 +31,8 @@ TARN_EXPORT void SetMessagePoster(MessagePoster poster);
 TARN_EXPORT WindowHandle RegisterWindow(void* receiver);
 // After this returns, no message reaches the receiver through `window` any more.
 TARN_EXPORT void UnregisterWindow(WindowHandle window);
+// Whether `window` is registered still (a null handle never is).
+TARN_EXPORT bool IsWindowRegistered(WindowHandle window);
 
 // Posts to a registered window. A null handle, a handle no longer registered, or no installed
 // poster drops the message and returns false.
