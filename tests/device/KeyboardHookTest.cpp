@@ -5,7 +5,9 @@
 #include <linux/input-event-codes.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceTestSupport.h"
