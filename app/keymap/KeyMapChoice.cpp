@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "config/KeyboardConfig.h"
+#include "keymap/KeyMapLists.h"
 #include "layout/KeyMapLayout.h"
 
 namespace jq5m {
@@ -79,7 +80,8 @@ KeyMapChoice OpenKeyMapChoice(const CKeyboardConfig& config) {
         CRecordList& working = choice.WorkingList(page);
         working.Assign(*named[page - kKeyMapSingleKeyPage]);
         working.SizeOfView = KeyMapListRows(page);
-        choice.RecordList(page) = working.GetChild(working.CursorPos);
+        KeepViewInside(working);
+        LoadRecordList(choice, page);
     }
 
     const std::optional<int> entry = EditedEntry(config);
@@ -100,7 +102,7 @@ KeyMapChoice OpenKeyMapChoice(const CKeyboardConfig& config) {
             choice.singleKeyMode = false;
             CRecordList& working = choice.WorkingList(page);
             working.SelectOrAddContent(config.content[e]);
-            choice.RecordList(page) = working.GetChild(working.CursorPos);
+            LoadRecordList(choice, page);
             break;
         }
         case KeyMode::Multimedia:

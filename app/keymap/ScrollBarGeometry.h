@@ -54,6 +54,10 @@ int LastScrollPosition(const ScrollInfo& info);
 // list keeps page - 1 (so it has no range), and the position is clamped into what is left.
 ScrollInfo AdjustedRange(ScrollInfo info, int delta);
 
+// Where a notification moves the position: a line or a page from it, or to the dragged thumb's
+// position; clamped to minimum .. LastScrollPosition.
+int ScrolledPosition(const ScrollInfo& info, ScrollNotification code, int thumbPosition);
+
 // Pixels along the bar's axis, [begin, end).
 struct ScrollSpan {
     int begin = 0;

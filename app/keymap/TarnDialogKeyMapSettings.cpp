@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "config/KeyboardConfig.h"
+#include "keymap/RecordEditing.h"
 #include "keymap/SkinScrollBar.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/ScrollBarLayout.h"
@@ -22,7 +23,6 @@ namespace {
 
 namespace key_map = layout::key_map;
 
-constexpr int kMaxComboKeys = 6;
 constexpr QRgb kTipBackground = qRgb(255, 255, 0);
 constexpr QRgb kTipText = qRgb(0, 0, 255);
 constexpr int kTipFontBase = 13;
@@ -70,6 +70,17 @@ CTarnDialogKeyMapSettings::CTarnDialogKeyMapSettings(CKeyboardConfig& config,
     SetUpWindow();
     ScaleItemRects();
     CreateChildControls();
+    rowViews = KeyMapRowViews();
+    connect(listScrollBar, &CSkinScrollBar::Scrolled, this,
+            &CTarnDialogKeyMapSettings::OnListScrolled);
+    connect(recordScrollBar, &CSkinScrollBar::Scrolled, this,
+            &CTarnDialogKeyMapSettings::OnRecordScrolled);
+    connect(numberBox, &QLineEdit::textEdited, this,
+            &CTarnDialogKeyMapSettings::OnNumberBoxEdited);
+    connect(intervalBox, &QLineEdit::textEdited, this,
+            &CTarnDialogKeyMapSettings::OnIntervalBoxEdited);
+    connect(rowEditor, &QLineEdit::returnPressed, this, [this] { CommitRowEdit(); });
+    rowEditor->installEventFilter(this);
 
     tipTimer.setSingleShot(true);
     connect(&tipTimer, &QTimer::timeout, this, [this] { ShowTip(); });
@@ -153,18 +164,9 @@ void CTarnDialogKeyMapSettings::PlaceChild(QWidget* control, int controlId, int 
                          Scaled(r.bottom - r.top, s));
 }
 
-void CTarnDialogKeyMapSettings::SetListScrollBar(CSkinScrollBar* bar, int itemCount, int rows) {
-    ScrollInfo info;
-    info.fields = ScrollInfo::kRange | ScrollInfo::kPage | ScrollInfo::kPosition;
-    info.minimum = 0;
-    info.maximum = itemCount + rows - 1;
-    info.page = rows;
-    info.position = 0;
-    bar->SetScrollInfo(info);
-}
-
 void CTarnDialogKeyMapSettings::ShowPage(int page) {
     if (page < 1 || page > layout::kKeyMapPageCount) return;
+    CommitRowEdit();
     choice.page = page;
     SetPictures(PicturesOf(*Resources(), page, model.deviceType));
     tipActive = false;
@@ -188,14 +190,10 @@ void CTarnDialogKeyMapSettings::ShowPage(int page) {
     const bool hasList = KeyMapChoice::IsListPage(page);
     listScrollBar->setVisible(hasList);
     recordScrollBar->setVisible(listPage);
-    if (hasList) {
-        PlaceChild(listScrollBar, layout::kKeyMapListScrollBarId, page);
-        SetListScrollBar(listScrollBar, choice.WorkingList(page).Count(), KeyMapListRows(page));
-    }
-    if (listPage) {
-        PlaceChild(recordScrollBar, layout::kKeyMapRecordScrollBarId, page);
-        SetListScrollBar(recordScrollBar, choice.RecordList(page).Count(), KeyMapRecordRows(page));
-    }
+    if (hasList) PlaceChild(listScrollBar, layout::kKeyMapListScrollBarId, page);
+    if (listPage) PlaceChild(recordScrollBar, layout::kKeyMapRecordScrollBarId, page);
+    ShowScrollBars(page);
+    ShowRecordFields(true);
     MarkChosenCodeItems();
     update();
 }
@@ -298,6 +296,16 @@ void CTarnDialogKeyMapSettings::Ok() {
 void CTarnDialogKeyMapSettings::reject() { done(kResultCancel); }
 
 void CTarnDialogKeyMapSettings::OnCommand(int id, int itemIndex) {
+    // A click while a name or delay is being edited only ends the edit, unless it leaves.
+    if (rowEdit.kind != RowEdit::None) {
+        CommitRowEdit();
+        if (id != key_map::kOk && id != key_map::kCancel) return;
+    }
+    RunCommand(id, itemIndex);
+    ShowRecordFields();
+}
+
+void CTarnDialogKeyMapSettings::RunCommand(int id, int itemIndex) {
     switch (id) {
         case key_map::kClear:
             ClearChoice(choice);
@@ -336,6 +344,8 @@ void CTarnDialogKeyMapSettings::OnCommand(int id, int itemIndex) {
         ShowPage(id - key_map::kFirstTab + 1);
     } else if (IsCodeItem(itemIndex)) {
         ClickCodeItem(itemIndex);
+    } else if (!ClickRow(id) && !ClickListButton(id)) {
+        ClickRecordControl(id);
     }
 }
 
@@ -349,6 +359,8 @@ void CTarnDialogKeyMapSettings::PrepareFrame() {
     // Written only on a change: rewriting the box would drop what the user selected in it.
     const QString keys = Joined(choice.RecordList(kKeyMapSingleKeyPage));
     if (comboBox != nullptr && comboBox->toPlainText() != keys) comboBox->setPlainText(keys);
+    ShowListRows();
+    ShowRecordFields();
     MarkChosenCodeItems();
 }
 
@@ -390,7 +402,37 @@ void CTarnDialogKeyMapSettings::HideTip() {
 
 void CTarnDialogKeyMapSettings::mousePressEvent(QMouseEvent* event) {
     HideTip();
+    pressEndedEdit = false;
+    if (rowEdit.kind != RowEdit::None) {
+        // Any press ends the edit; only OK and Cancel go on to be clicked.
+        const int index = ItemAt(event->position().toPoint());
+        const int id = index >= 0 ? Items()[static_cast<std::size_t>(index)].id : -1;
+        CommitRowEdit();
+        const bool leaves = event->button() == Qt::LeftButton &&
+                            (id == key_map::kOk || id == key_map::kCancel);
+        if (!leaves) {
+            pressEndedEdit = true;
+            event->accept();
+            return;
+        }
+    }
     SkinnedDialog::mousePressEvent(event);
+}
+
+void CTarnDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
+    const bool endedEdit = std::exchange(pressEndedEdit, false);
+    if (event->button() == Qt::RightButton) {
+        if (!endedEdit)
+            OpenRecordMenu(event->position().toPoint(), event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    SkinnedDialog::mouseReleaseEvent(event);
+}
+
+bool CTarnDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rowEditor && event->type() == QEvent::FocusOut) CommitRowEdit();
+    return SkinnedDialog::eventFilter(watched, event);
 }
 
 void CTarnDialogKeyMapSettings::leaveEvent(QEvent* event) {

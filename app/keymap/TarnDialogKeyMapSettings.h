@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <QTimer>
+#include <vector>
 
 #include "config/KeyCodes.h"
 #include "keymap/KeyMapChoice.h"
+#include "keymap/ListRowView.h"
+#include "keymap/ScrollBarGeometry.h"
+#include "skin/Prompts.h"
 #include "skin/SkinnedDialog.h"
 
 class QLabel;
@@ -65,6 +69,13 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     // Escape, the close button and closing the window cancel.
     void reject() override;
 
+    // What the row editor (box 1003) edits while it is open.
+    enum class RowEdit { None, Name, Delay };
+    RowEdit CurrentRowEdit() const { return rowEdit.kind; }
+
+    // The menu a right click on a macro record row opens, in the current language.
+    std::vector<MenuEntry> RecordMenu() const;
+
   protected:
     void OnCommand(int id, int itemIndex) override;
     void OnDoubleClick(int id, int itemIndex) override;
@@ -74,8 +85,10 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     void PrepareFrame() override;
 
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateChildControls();
@@ -87,11 +100,35 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     void PickSingleKey();
     void PickCombination();
     void Ok();
-    void SetListScrollBar(CSkinScrollBar* bar, int itemCount, int rows);
+    void RunCommand(int id, int itemIndex);
     void UpdateTip(int itemIndex);
     void ShowTip();
     void HideTip();
     SkinItem& ItemWithId(int id);
+
+    // The lists of pages 1..3 and the record lists (KeyMapListEditing.cpp).
+    const ListRowView* RowViewOf(int page, int id) const;
+    const ListRowView* WorkingRowView(int page) const;
+    void ShowListRows();
+    void ShowRecordFields(bool rewriteBoxes = false);
+    void ShowScrollBars(int page);
+    bool ClickRow(int id);
+    void ClickWorkingRow(const ListRowView& view, int row);
+    void ClickRecordRow(const ListRowView& view, int row);
+    bool ClickListButton(int id);
+    bool ClickRecordControl(int id);
+    void NewEntry(int page);
+    void DeleteEntry(int page);
+    QString ProposedName(int page) const;
+    void BeginRowEdit(RowEdit kind, int page, int index, int rowId, const QString& text);
+    void CommitRowEdit();
+    void OnListScrolled(ScrollNotification code, int thumbPosition);
+    void OnRecordScrolled(ScrollNotification code, int thumbPosition);
+    void OnNumberBoxEdited(const QString& text);
+    void OnIntervalBoxEdited(const QString& text);
+    void FinishRecordEdit(int page);
+    void OpenRecordMenu(QPoint clientPos, QPoint globalPos);
+    void RunMenuCommand(int command, int position);
 
     CKeyboardConfig& model;
     const DefaultCodeTable* defaults;
@@ -103,6 +140,17 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     QPlainTextEdit* comboBox = nullptr;         // 1005
     CSkinScrollBar* listScrollBar = nullptr;    // 1006
     CSkinScrollBar* recordScrollBar = nullptr;  // 1007
+
+    std::vector<ListRowView> rowViews;
+    // The edit box 1003 holds: which list, and the absolute index of the item it was opened
+    // on, so a commit lands there whatever has scrolled since.
+    struct {
+        RowEdit kind = RowEdit::None;
+        int page = 0;
+        int index = -1;
+    } rowEdit;
+    // The press that ended an edit is no click of its own.
+    bool pressEndedEdit = false;
 
     bool tipActive = false;
     QString tipText;

@@ -659,6 +659,26 @@ inline constexpr int kKeyMapListScrollBarId = 1006;
 inline constexpr int kKeyMapRecordScrollBarId = 1007;
 inline constexpr int kKeyMapRowEditorFontBase = 13;
 
+namespace key_map {
+
+// Commands of the mouse-action menu that a right click on the macro's record rows opens.
+enum MenuCommand : int {
+    kMenuLeftPress = 1135,
+    kMenuLeftRelease = 1136,
+    kMenuLeftClick = 1137,
+    kMenuRightPress = 1138,
+    kMenuRightRelease = 1139,
+    kMenuRightClick = 1140,
+    kMenuMiddlePress = 1141,
+    kMenuMiddleRelease = 1142,
+    kMenuMiddleClick = 1143,
+    kMenuWheelUp = 1144,
+    kMenuWheelDown = 1145,
+    kMenuDelete = 1147,
+};
+
+}  // namespace key_map
+
 struct KeyMapChildPlace {
     int controlId;
     int firstPage;

@@ -1,8 +1,11 @@
 #include "skin/Prompts.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "skin/ModalDialogs.h"
 
@@ -20,6 +23,38 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.submenu.empty()) {
+            menu.addAction(entry.text)->setData(entry.command);
+        } else {
+            AddEntries(*menu.addMenu(entry.text), entry.submenu);
+        }
+    }
+}
+
+// Closes a menu when the window it belongs to goes away under it (the program ending while
+// the menu is up), so that nothing is chosen for a window that is no longer there.
+class CloseWithOwner : public QObject {
+public:
+    CloseWithOwner(QWidget* window, QMenu& shown) : QObject(&shown), owner(window), menu(&shown) {
+        if (window != nullptr) window->installEventFilter(this);
+    }
+    ~CloseWithOwner() override {
+        if (owner) owner->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner && event->type() == QEvent::Hide && menu) menu->close();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner;
+    QPointer<QMenu> menu;
+};
 
 }  // namespace
 
@@ -63,6 +98,14 @@ public:
         const QColor colour = dialog.selectedColor();
         if (!colour.isValid()) return std::nullopt;
         return colour;
+    }
+
+    int ChooseMenuCommand(QWidget* parent, QPoint globalPos, const std::vector<MenuEntry>& entries) override {
+        QMenu menu(parent);
+        AddEntries(menu, entries);
+        new CloseWithOwner(parent != nullptr ? parent->window() : nullptr, menu);
+        const QAction* chosen = menu.exec(globalPos);
+        return chosen != nullptr ? chosen->data().toInt() : 0;
     }
 };
 

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QPoint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -23,7 +25,15 @@ struct FileRequest {
     QStringList filters;
 };
 
-// Every question the program asks the user: message boxes, file dialogs, the colour picker.
+// One entry of a pop-up menu: a command, or a submenu when it has entries of its own.
+struct MenuEntry {
+    QString text;
+    int command = 0;
+    std::vector<MenuEntry> submenu;
+};
+
+// Every question the program asks the user: message boxes, file dialogs, the colour picker,
+// pop-up menus.
 // Windows reach them only through ThePrompts(), which tests replace with scripted answers.
 class Prompts {
 public:
@@ -33,6 +43,10 @@ public:
     // The chosen file, or empty when the user cancelled. Saving confirms overwriting.
     virtual QString ChooseFile(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QColor> ChooseColour(QWidget* parent, QColor initial) = 0;
+    // Pops the menu up at a global position; the chosen entry's command, or 0 when the user
+    // chose none.
+    virtual int ChooseMenuCommand(QWidget* parent, QPoint globalPos,
+                                  const std::vector<MenuEntry>& menu) = 0;
 };
 
 // The prompts in use: real dialogs unless replaced.

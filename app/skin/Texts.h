@@ -174,3 +174,23 @@ inline constexpr TextPair kVirtualSingle{"单键：%1", "Single:%1"};
 inline constexpr TextPair kVirtualCombo{"组合键：%1", "Combo:%1"};
 inline constexpr TextPair kVirtualComboNext{"+%1", "+%1"};
 }  // namespace jq5m::texts
+
+// The key editor.
+namespace jq5m::texts {
+// The name New proposes for a list entry; %1 is the smallest number no entry's name has yet.
+inline constexpr TextPair kNewComboName{"组合键%1", "New Combo %1"};
+inline constexpr TextPair kNewMacroName{"宏定义%1", "New Macro %1"};
+inline constexpr TextPair kNewEmulationName{"模拟击键%1", "New Emu %1"};
+// The mouse-action menu of the macro's record list: one entry per button or the wheel, each
+// opening the actions below it, and Delete.
+inline constexpr TextPair kMouseMenuLeft{"鼠标左键", "Left Click"};
+inline constexpr TextPair kMouseMenuRight{"鼠标右键", "Right Click"};
+inline constexpr TextPair kMouseMenuMiddle{"鼠标中键", "Middle Click"};
+inline constexpr TextPair kMouseMenuWheel{"滚轮", "Wheel"};
+inline constexpr TextPair kMouseMenuDelete{"删除", "Delete"};
+inline constexpr TextPair kMouseMenuPress{"按下", "Press"};
+inline constexpr TextPair kMouseMenuRelease{"释放", "Release"};
+inline constexpr TextPair kMouseMenuClick{"点击", "Click"};
+inline constexpr TextPair kMouseMenuUp{"前翻", "Up"};
+inline constexpr TextPair kMouseMenuDown{"后翻", "Down"};
+}  // namespace jq5m::texts

@@ -263,11 +263,12 @@ class KeyMapSettingsTest : public QObject {
         QCOMPARE(working.GetItem(working.CursorPos), std::u16string(u"all"));
         editor.RenderFrame();  // fills the box as a paint would
         QCOMPARE(editor.ComboBox()->toPlainText(), QStringLiteral("LCTRL + A"));
-        // The list scroll bar covers the three entries in six rows.
+        // The list scroll bar covers the three entries in six rows and stands at the
+        // highlighted one, so its arrows step from there.
         const ScrollInfo bar = editor.ListScrollBar()->Info();
         QCOMPARE(bar.maximum, 3 + 6 - 1);
         QCOMPARE(bar.page, 6);
-        QCOMPARE(bar.position, 0);
+        QCOMPARE(bar.position, 1);
     }
 
     void restoreDefaultShowsTheDefaultOnItsPage_data() {

@@ -48,6 +48,23 @@ public:
         return colour;
     }
 
+    // Answers with the next scripted command when the menu holds it; a command the menu does not
+    // hold, like an empty script, chooses nothing.
+    int ChooseMenuCommand(QWidget*, QPoint, const std::vector<jq5m::MenuEntry>& menu) override {
+        menus.push_back(menu);
+        if (menuCommands.empty()) return 0;
+        const int command = menuCommands.front();
+        menuCommands.pop_front();
+        return Holds(menu, command) ? command : 0;
+    }
+
+    static bool Holds(const std::vector<jq5m::MenuEntry>& menu, int command) {
+        for (const auto& entry : menu) {
+            if (entry.submenu.empty() ? entry.command == command : Holds(entry.submenu, command)) return true;
+        }
+        return false;
+    }
+
     QStringList Texts() const {
         QStringList texts;
         for (const auto& s : shown) texts << s.text;
@@ -58,6 +75,8 @@ public:
     std::deque<jq5m::PromptAnswer> answers;  // for Yes/No questions; No when it runs out
     std::deque<QString> files;               // empty text: the user cancels
     std::deque<QColor> colours;
+    std::deque<int> menuCommands;  // 0: the menu is dismissed
+    std::vector<std::vector<jq5m::MenuEntry>> menus;
     std::vector<Shown> shown;
     std::vector<jq5m::FileRequest> requests;
 };
