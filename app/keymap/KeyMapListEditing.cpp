@@ -203,7 +203,7 @@ void CTarnDialogKeyMapSettings::BeginRowEdit(RowEdit kind, int page, int index, 
                                              const QString& text) {
     if (index < 0) return;
     rowEdit = {kind, page, index};
-    rowEditor->setGeometry(ItemWithId(rowId).rect.ToQRect());
+    rowEditor->setGeometry(ToQRect(ItemWithId(rowId).rect));
     rowEditor->setText(text);
     rowEditor->setEnabled(true);
     rowEditor->show();
@@ -250,8 +250,8 @@ void CTarnDialogKeyMapSettings::OnRecordScrolled(ScrollNotification code, int th
     CommitRowEdit();
     const int page = choice.page;
     if (KeyMapRecordRows(page) <= 0) return;
-    choice.RecordList(page).SelectIndex(
-        ScrolledPosition(recordScrollBar->Info(), code, thumbPosition));
+    ShowIndex(choice.RecordList(page),
+              ScrolledPosition(recordScrollBar->Info(), code, thumbPosition));
     ShowScrollBars(page);
     update();
 }

@@ -22,6 +22,18 @@ void KeepViewInside(CRecordList& list) {
     list.CursorPos = std::clamp(list.CursorPos, 0, rows - 1);
 }
 
+void ShowIndex(CRecordList& list, int index) {
+    if (list.Count() == 0) return;
+    const int a = std::clamp(index, 0, list.Count() - 1);
+    const int rows = std::max(1, list.SizeOfView);
+    if (a < list.ViewStartAt) {
+        list.ViewStartAt = a;
+    } else if (static_cast<long long>(a) >= static_cast<long long>(list.ViewStartAt) + rows) {
+        list.ViewStartAt = a - rows + 1;
+    }
+    list.CursorPos = a - list.ViewStartAt;
+}
+
 void StoreRecordList(KeyMapChoice& choice, int listPage) {
     CRecordList& working = choice.WorkingList(listPage);
     working.SetChild(working.CursorPos, choice.RecordList(listPage));
@@ -65,7 +77,7 @@ bool DeleteListEntry(KeyMapChoice& choice, int listPage) {
 
 void ScrollListTo(KeyMapChoice& choice, int listPage, int index) {
     StoreRecordList(choice, listPage);
-    choice.WorkingList(listPage).SelectIndex(index);
+    ShowIndex(choice.WorkingList(listPage), index);
     LoadRecordList(choice, listPage);
 }
 

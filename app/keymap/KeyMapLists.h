@@ -18,6 +18,10 @@ int HighlightedIndex(const CRecordList& list);
 // highlight on a shown item.
 void KeepViewInside(CRecordList& list);
 
+// Highlights the item at `index` (brought into the list), moving the view no further than it
+// takes to show it: a step past the last row scrolls by one row, as in any list.
+void ShowIndex(CRecordList& list, int index);
+
 // Copies the record list into the highlighted entry of the working list (nothing without one).
 void StoreRecordList(KeyMapChoice& choice, int listPage);
 // The record list := the highlighted entry's content, or an empty list without one.
