@@ -2,10 +2,14 @@
 // that exist, messages through the names the windows show them by, formats as the windows
 // fill them. A window added later adds its rows here.
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+
+#include "MouseScript.h"
+#include "ScriptedPrompts.h"
 
 #include "config/KeyCodes.h"
 #include "config/KeyboardConfig.h"
@@ -453,6 +457,68 @@ class CatalogueTest : public QObject {
             windows.config.language = row.language;
             QCOMPARE(single.PickText(), QString::fromUtf8(row.single));
             QCOMPARE(combination.PickText(), QString::fromUtf8(row.combination));
+        }
+    }
+
+    // The names New proposes in the key editor's three lists.
+    void keyEditorProposedNames() {
+        const struct {
+            int newButton;
+            const char* language;
+            const char* name;
+        } rows[] = {
+            {key_map::kNewCombo, kEn, "New Combo 1"},   {key_map::kNewCombo, kZh, "组合键1"},
+            {key_map::kNewMacro, kEn, "New Macro 1"},   {key_map::kNewMacro, kZh, "宏定义1"},
+            {key_map::kNewEmulation, kEn, "New Emu 1"}, {key_map::kNewEmulation, kZh, "模拟击键1"},
+        };
+        for (const auto& row : rows) {
+            Windows windows(1);
+            windows.config.language = row.language;
+            CTarnDialogKeyMapSettings& editor = *windows.keyEditor;
+            const int page = layout::KeyMapPageOf(row.newButton);
+            editor.Command(key_map::TabId(page));
+            if (page == 1) editor.Command(key_map::kComboRadio);
+            editor.Command(row.newButton);
+            QCOMPARE(editor.RowEditor()->text(), QString::fromUtf8(row.name));
+        }
+    }
+
+    // The mouse-action menu a right click on a macro's record row opens.
+    void keyEditorMouseMenu() {
+        using Menu = QList<QPair<QString, QStringList>>;  // entry, its submenu's entries
+        const Menu en{{"Left Click", {"Press", "Release", "Click"}},
+                      {"Right Click", {"Press", "Release", "Click"}},
+                      {"Middle Click", {"Press", "Release", "Click"}},
+                      {"Wheel", {"Up", "Down"}},
+                      {"Delete", {}}};
+        const Menu zh{{"鼠标左键", {"按下", "释放", "点击"}},
+                      {"鼠标右键", {"按下", "释放", "点击"}},
+                      {"鼠标中键", {"按下", "释放", "点击"}},
+                      {"滚轮", {"前翻", "后翻"}},
+                      {"删除", {}}};
+        for (const auto& [language, expected] : {std::pair{kEn, en}, std::pair{kZh, zh}}) {
+            Windows windows(1);
+            windows.config.language = language;
+            windows.config.predefinedMacros.Append(u"m");
+            windows.config.predefinedMacros.children.back().Append(u"A Down");
+            CTarnDialogKeyMapSettings editor(windows.config, windows.resources);
+            editor.show();
+            editor.Command(key_map::TabId(2));
+            test_support::ScriptedPrompts prompts;
+            QPoint row;
+            for (const SkinItem& item : editor.Items())
+                if (item.id == key_map::kFirstMacroRecordRow && !item.isText) row = item.rect.ToQRect().center();
+            const QPoint global = editor.mapToGlobal(row);
+            test_support::SendMouse(&editor, QEvent::MouseButtonPress, row, global, Qt::RightButton, Qt::RightButton);
+            test_support::SendMouse(&editor, QEvent::MouseButtonRelease, row, global, Qt::RightButton, Qt::NoButton);
+            QCOMPARE(prompts.menus.size(), std::size_t(1));
+            Menu shown;
+            for (const MenuEntry& entry : prompts.menus[0]) {
+                QStringList submenu;
+                for (const MenuEntry& sub : entry.submenu) submenu << sub.text;
+                shown.append({entry.text, submenu});
+            }
+            QCOMPARE(shown, expected);
         }
     }
 
