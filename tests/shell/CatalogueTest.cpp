@@ -507,7 +507,7 @@ class CatalogueTest : public QObject {
             test_support::ScriptedPrompts prompts;
             QPoint row;
             for (const SkinItem& item : editor.Items())
-                if (item.id == key_map::kFirstMacroRecordRow && !item.isText) row = item.rect.ToQRect().center();
+                if (item.id == key_map::kFirstMacroRecordRow && !item.isText) row = ToQRect(item.rect).center();
             const QPoint global = editor.mapToGlobal(row);
             test_support::SendMouse(&editor, QEvent::MouseButtonPress, row, global, Qt::RightButton, Qt::RightButton);
             test_support::SendMouse(&editor, QEvent::MouseButtonRelease, row, global, Qt::RightButton, Qt::NoButton);

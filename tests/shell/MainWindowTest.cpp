@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "MouseScript.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
 #include "config/KeyboardConfig.h"
@@ -153,6 +155,31 @@ struct MainWindowRig {
     SharedResources resources;
     std::unique_ptr<CTarnDlg> window;
 };
+
+// What the keyboard plays of a macro: its timing and play fields, and each item as the code or
+// the milliseconds it is sent as.
+QList<int> Played(const CKeyboardConfig& config, const CRecordList& macro) {
+    QList<int> played{macro.IsAutoInterval ? 1 : 0, macro.PlayMode, macro.Cycles};
+    for (const std::u16string& item : macro.items) played << config.TextToDeviceCode(item);
+    return played;
+}
+
+// The centre of a dialog's item; `right` clicks with the right button.
+void ClickItem(SkinnedDialog& dialog, int id, bool right = false) {
+    for (const SkinItem& item : dialog.Items()) {
+        if (item.id != id || item.isText) continue;
+        const QPoint at = ToQRect(item.rect).center();
+        if (!right) {
+            test_support::Play(&dialog, test_support::ClickAt(at));
+            return;
+        }
+        const QPoint global = dialog.mapToGlobal(at);
+        test_support::SendMouse(&dialog, QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton);
+        test_support::SendMouse(&dialog, QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton);
+        return;
+    }
+    qFatal("no item %d", id);
+}
 
 }  // namespace
 
@@ -847,6 +874,69 @@ private slots:
         QCOMPARE(OpenModalDialogCount(), std::size_t(0));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(rig.config->modified, 0);
+    }
+
+    // A macro edited by hand reaches the keyboard, comes back from it and survives a profile.
+    void anEditedMacroGoesToTheKeyboardAndBack() {
+        namespace key_map = layout::key_map;
+        constexpr int kQ = 31;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("macro.pro"));
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        // A macro as a recording leaves it in the list.
+        CRecordList& macros = rig.config->predefinedMacros;
+        macros.Append(u"type A");
+        CRecordList& recorded = macros.children.back();
+        for (const char16_t* item : {u"A Down", u"<100 ms>", u"A UP"}) recorded.Append(item);
+
+        test_support::ScriptedDialogs runner;
+        runner.scripts.push_back([&](QDialog& shown) {
+            auto& editor = dynamic_cast<CTarnDialogKeyMapSettings&>(shown);
+            ClickItem(editor, key_map::TabId(2));
+            // A left click before "A UP", then its first delay set to 40 ms.
+            rig.prompts.menuCommands = {key_map::kMenuLeftClick};
+            const int record = key_map::kFirstMacroRecordRow;
+            ClickItem(editor, key_map::ListRowId(record, 2), true);
+            ClickItem(editor, key_map::ListRowId(record, 3));
+            ClickItem(editor, key_map::ListRowId(record, 3));
+            editor.RowEditor()->selectAll();
+            QTest::keyClicks(editor.RowEditor(), QStringLiteral("40"));
+            QTest::keyClick(editor.RowEditor(), Qt::Key_Return);
+            editor.NumberBox()->selectAll();
+            QTest::keyClicks(editor.NumberBox(), QStringLiteral("3"));
+            ClickItem(editor, key_map::kOk);
+        });
+        const SkinRect q = rig.Item(KeyItemId(kQ))->rect;
+        QTest::mouseClick(rig.window.get(), Qt::LeftButton, {}, ToQRect(q).center());
+        const auto e = std::size_t(EntryOf(kQ, 0));
+        QCOMPARE(rig.config->mode[e], int(KeyMode::Macro));
+        const std::vector<std::u16string> edited{u"A Down", u"<100 ms>", u"Mouse Key Left", u"<40 ms>",
+                                                 u"Mouse Key Left", u"<0 ms>", u"A UP"};
+        QCOMPARE(rig.config->content[e].items, edited);
+        QCOMPARE(rig.config->predefinedMacros.children[0].items, edited);
+        const QList<int> played = Played(*rig.config, rig.config->content[e]);
+        QCOMPARE(played, (QList<int>{0, 0, 3, 43, 100, 130, 40, 130, 0, 43}));
+
+        rig.window->Command(main_window::kWriteKeys);
+        rig.window->Command(main_window::kReadAll);
+        QCOMPARE(rig.prompts.Texts(), (QStringList{"OK!!", "OK!!"}));
+        QCOMPARE(rig.config->mode[e], int(KeyMode::Macro));
+        QCOMPARE(Played(*rig.config, rig.config->content[e]), played);
+        const CRecordList readBack = rig.config->content[e];
+
+        rig.prompts.files = {file};
+        rig.window->Command(main_window::kSaveProfile);
+        rig.window->Command(main_window::kRestoreDefaults);
+        QCOMPARE(rig.config->mode[e], int(KeyMode::Single));
+        rig.prompts.files = {file};
+        rig.window->Command(main_window::kOpenProfile);
+        QCOMPARE(rig.config->mode[e], int(KeyMode::Macro));
+        QCOMPARE(rig.config->content[e].items, readBack.items);
+        QCOMPARE(Played(*rig.config, rig.config->content[e]), played);
+        QCOMPARE(rig.config->predefinedMacros.children[0].items, edited);
     }
 
     void escapeAsksBeforeLeaving() {
