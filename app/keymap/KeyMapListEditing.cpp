@@ -1,6 +1,7 @@
 // The key editor's lists: the named lists of pages 1..3 with their rows, buttons, name editor
 // and scroll bars, and the editing of a macro's or an emulation's record list.
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <algorithm>
 #include <utility>
@@ -97,6 +98,25 @@ void CTarnDialogKeyMapSettings::ShowScrollBars(int page) {
     ShowListOnBar(*listScrollBar, choice.WorkingList(page), KeyMapListRows(page));
     if (KeyMapRecordRows(page) > 0)
         ShowListOnBar(*recordScrollBar, choice.RecordList(page), KeyMapRecordRows(page));
+}
+
+CaptionLayout CTarnDialogKeyMapSettings::LayOutCaption(int index) const {
+    CaptionLayout layout = SkinnedDialog::LayOutCaption(index);
+    const SkinItem& item = Items()[static_cast<std::size_t>(index)];
+    if (item.isText || RowViewOf(choice.page, item.id) == nullptr || Resources() == nullptr)
+        return layout;
+    // Rows hold what the user named or recorded. Shrunk to the row's height, a Chinese name
+    // (its font's lines are taller) would be too small to read; centred on the row its glyphs
+    // fit, and a long text ends in an ellipsis instead of getting smaller.
+    const QFont font = Resources()->Font(item.fontIndex);
+    const QFontMetrics metrics(font);
+    layout.font = font;
+    layout.box = item.rect.ToPicture(UiScale());
+    layout.flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    layout.text = metrics.elidedText(item.Label(Language()), Qt::ElideRight, layout.box.width());
+    if (!layout.text.isEmpty())
+        layout.box.setLeft(layout.box.left() + std::max(0, -metrics.leftBearing(layout.text.front())));
+    return layout;
 }
 
 bool CTarnDialogKeyMapSettings::ClickRow(int id) {

@@ -66,6 +66,9 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     // Also arms the tooltip over the code pages' icons.
     HitArea HitTest(QPoint clientPos) override;
 
+    // List rows keep the list's font size and lose what does not fit behind an ellipsis.
+    CaptionLayout LayOutCaption(int index) const override;
+
     // Escape, the close button and closing the window cancel.
     void reject() override;
 

@@ -57,6 +57,7 @@ enum class Look : std::uint8_t {
     CodeIcon,    // a code page's icon: pictogram and `legend` (multimedia, mouse, function, power)
     KeyCap,      // a key of a keyboard picture with its `legend`
     Swatch,      // a colour field
+    ListRow,     // a row of a list: a band under its text when hovered or highlighted
 };
 
 // Pictograms the generator knows how to draw.

@@ -131,26 +131,81 @@ int CTarnApp::Run(const StartOptions& options) {
     return keyboardLost ? 1 : 0;
 }
 
+namespace {
+
+struct ShotEntry {
+    const char* zh;
+    const char* en;
+    std::vector<const char16_t*> items;
+};
+
+// Named lists as a user keeps them, in the shots' language.
+void FillShotList(CRecordList& named, const std::vector<ShotEntry>& entries, const char* language) {
+    for (const ShotEntry& entry : entries) {
+        named.Append(QString::fromUtf8(std::string_view(language) == "zh-CN" ? entry.zh : entry.en).toStdU16String());
+        CRecordList& content = named.children.back();
+        content.SizeOfView = named.SizeOfView;
+        for (const char16_t* item : entry.items) content.Append(item);
+    }
+}
+
+void FillShotLists(CKeyboardConfig& config, const char* language) {
+    FillShotList(config.predefinedCombos,
+                 {{"复制", "Copy", {u"LCTRL", u"C"}},
+                  {"粘贴", "Paste", {u"LCTRL", u"V"}},
+                  {"任务管理器", "Task Manager", {u"LCTRL", u"LSHIFT", u"ESC"}},
+                  {"全选", "Select all", {u"LCTRL", u"A"}}},
+                 language);
+    FillShotList(config.predefinedMacros,
+                 {{"登录", "Log in", {u"TAB Down", u"<80 ms>", u"TAB UP", u"<120 ms>", u"ENTER Down", u"<60 ms>", u"ENTER UP"}},
+                  {"点击并保存", "Click and save",
+                   {u"Mouse Key Left", u"<0 ms>", u"Mouse Key Left", u"<250 ms>", u"LCTRL Down", u"<40 ms>", u"S Down",
+                    u"<70 ms>", u"S UP", u"<30 ms>", u"LCTRL UP", u"<50 ms>", u"Mouse Wheel Dn", u"<0 ms>"}},
+                  {"宏定义1", "New Macro 1", {u"A Down", u"<100 ms>", u"A UP"}}},
+                 language);
+    FillShotList(config.predefinedEmulations,
+                 {{"连发", "Rapid fire", {u"A", u"S", u"D"}}, {"跳跃", "Jump", {u"SPACEBAR"}}}, language);
+}
+
+}  // namespace
+
 bool CTarnApp::SaveKeySettingsShots(QWidget& owner, int model, const char* language,
                                     const std::function<bool(QWidget&, const QString&)>& save) {
     namespace key_map = layout::key_map;
-    // Each page with something chosen on it; page 1 shows key 1's default single key.
-    constexpr int kChosen[] = {0, 0, 0, key_map::CodeItemId(4, 2), key_map::CodeItemId(5, 6),
-                               key_map::CodeItemId(6, 16), key_map::kSleep};
+    // Each page with something chosen on it: page 1 a combination of its list, pages 2 and 3 an
+    // entry of theirs with a record row highlighted.
+    const QList<int> kChosen[] = {
+        {key_map::kComboRadio, key_map::ListRowId(key_map::kFirstComboRow, 1)},
+        {key_map::ListRowId(key_map::kFirstMacroRow, 1), key_map::ListRowId(key_map::kFirstMacroRecordRow, 3),
+         key_map::kPlayTimesRadio},
+        {key_map::ListRowId(key_map::kFirstEmulationRow, 0), key_map::ListRowId(key_map::kFirstEmulationRecordRow, 1)},
+        {key_map::CodeItemId(4, 2)},
+        {key_map::CodeItemId(5, 6)},
+        {key_map::CodeItemId(6, 16)},
+        {key_map::kSleep}};
+    const CRecordList combos = theConfig.predefinedCombos;
+    const CRecordList macros = theConfig.predefinedMacros;
+    const CRecordList emulations = theConfig.predefinedEmulations;
+    FillShotLists(theConfig, language);
     theConfig.selectedKey = 1;
     theConfig.currentLayer = 0;
-    CTarnDialogKeyMapSettings editor(theConfig, resources, &owner);
-    for (int page = 1; page <= layout::kKeyMapPageCount; ++page) {
-        // Only the function page differs between the models.
-        if (model != 1 && page != layout::kKeyMapFunctionPage) continue;
-        editor.Command(key_map::TabId(page));
-        if (const int item = kChosen[page - 1]; item != 0) editor.Command(item);
-        editor.RenderFrame();  // fills the boxes as a paint would
-        const layout::DialogLayout& shown = layout::KeyMapLayoutFor(page, model);
-        if (!save(editor, QStringLiteral("%1-%2.png").arg(QLatin1String(shown.name)).arg(QLatin1String(language))))
-            return false;
+    bool saved = true;
+    {
+        CTarnDialogKeyMapSettings editor(theConfig, resources, &owner);
+        for (int page = 1; page <= layout::kKeyMapPageCount && saved; ++page) {
+            // Only the function page differs between the models.
+            if (model != 1 && page != layout::kKeyMapFunctionPage) continue;
+            editor.Command(key_map::TabId(page));
+            for (const int item : kChosen[page - 1]) editor.Command(item);
+            editor.RenderFrame();  // fills the boxes as a paint would
+            const layout::DialogLayout& shown = layout::KeyMapLayoutFor(page, model);
+            saved = save(editor, QStringLiteral("%1-%2.png").arg(QLatin1String(shown.name)).arg(QLatin1String(language)));
+        }
     }
-    return true;
+    theConfig.predefinedCombos = combos;
+    theConfig.predefinedMacros = macros;
+    theConfig.predefinedEmulations = emulations;
+    return saved;
 }
 
 int CTarnApp::RenderScreenshots(const QString& folder) {

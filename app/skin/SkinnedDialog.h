@@ -122,7 +122,7 @@ class SkinnedDialog : public QDialog {
     void Command(int id);
 
     // Where and how the caption at `index` is drawn.
-    CaptionLayout LayOutCaption(int index) const;
+    virtual CaptionLayout LayOutCaption(int index) const;
 
     // The picture-resolution image that paintEvent stretches onto the window.
     QImage RenderFrame();

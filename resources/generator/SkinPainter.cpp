@@ -51,6 +51,17 @@ void DrawWell(QPainter& p, const QRectF& r) {
     p.drawLine(r.bottomLeft() + QPointF(3, -0.5), r.bottomRight() + QPointF(-3, -0.5));
 }
 
+// The highlighted row a dark accent band, so the light text on it stays readable; the hovered
+// one a faint band.
+void DrawListRow(QPainter& p, const QRectF& r, State state) {
+    if (state == State::Normal) return;
+    if (state == State::Hover) {
+        p.fillRect(r, QColor(255, 255, 255, 24));
+        return;
+    }
+    p.fillRect(r, QColor(112, 50, 8));
+}
+
 void DrawTab(QPainter& p, const QRectF& r, State state) {
     QPainterPath path;
     const QRectF t = r.adjusted(1, 1, -1, 0);
@@ -250,6 +261,7 @@ void DrawItem(QPainter& p, const layout::Item& item, State state) {
         case Look::Well:
         case Look::Swatch: DrawWell(p, r); break;
         case Look::Bar: DrawBar(p, r, state); break;
+        case Look::ListRow: DrawListRow(p, r, state); break;
         case Look::CodeIcon: {
             DrawFace(p, r, 6, state);
             const QColor ink = state == State::Pressed ? QColor(30, 20, 10) : Palette::legend;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <vector>
@@ -206,6 +207,51 @@ class KeyMapListsTest : public QObject {
             QCOMPARE(ShownRows(editor, page, true, 1),
                      Items{QStringLiteral("k%1").arg(entries - 1)});
         }
+    }
+
+    void rowsKeepTheirFontAndEndLongTextsInAnEllipsis_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a Chinese name") << "zh-CN" << "点击并保存" << false;
+        QTest::newRow("a short name") << "en-US" << "Log in" << false;
+        QTest::newRow("a long name") << "en-US" << "A name far too long for the row it is shown in"
+                                     << true;
+    }
+    void rowsKeepTheirFontAndEndLongTextsInAnEllipsis() {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        Rig rig(1, language.toUtf8().constData());
+        AddEntry(rig.config, kMacros, name, Content({"A Down"}));
+        Editor& editor = OpenOn(rig, kMacros);
+        editor.RenderFrame();
+        const int index = IndexOf(editor, ListRow(kMacros, 0));
+        const CaptionLayout caption = editor.LayOutCaption(index);
+        QCOMPARE(caption.font, rig.resources.Font(ItemOf(editor, ListRow(kMacros, 0)).fontIndex));
+        QCOMPARE(caption.text.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(caption.text == name, !cut);
+        // Every pixel of it lies on its row.
+        const QRect row = ItemOf(editor, ListRow(kMacros, 0)).rect.ToPicture(editor.UiScale());
+        QImage ink(editor.Pictures().background->size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        QPainter painter(&ink);
+        painter.setPen(Qt::white);
+        painter.setFont(caption.font);
+        painter.drawText(caption.box, caption.flags, caption.text);
+        painter.end();
+        QRect drawn;
+        for (int y = 0; y < ink.height(); ++y) {
+            for (int x = 0; x < ink.width(); ++x) {
+                if (qAlpha(ink.pixel(x, y)) > 0) drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY2(row.contains(drawn), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(drawn.x())
+                                                     .arg(drawn.y())
+                                                     .arg(drawn.width())
+                                                     .arg(drawn.height())));
     }
 
     void newProposesTheSmallestFreeName_data() {
