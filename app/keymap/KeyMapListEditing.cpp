@@ -111,11 +111,12 @@ CaptionLayout CTarnDialogKeyMapSettings::LayOutCaption(int index) const {
     const QFont font = Resources()->Font(item.fontIndex);
     const QFontMetrics metrics(font);
     layout.font = font;
-    layout.box = item.rect.ToPicture(UiScale());
+    layout.box = ToPicture(item.rect, UiScale());
     layout.flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
     layout.text = metrics.elidedText(item.Label(Language()), Qt::ElideRight, layout.box.width());
     if (!layout.text.isEmpty())
-        layout.box.setLeft(layout.box.left() + std::max(0, -metrics.leftBearing(layout.text.front())));
+        layout.box.setLeft(layout.box.left() +
+                           std::max(0, -metrics.leftBearing(layout.text.front())));
     return layout;
 }
 
@@ -208,8 +209,8 @@ void CTarnDialogKeyMapSettings::NewEntry(int page) {
     const CRecordList& working = choice.WorkingList(page);
     // The name is proposed in the editor; committing it as it is keeps the proposal.
     if (const ListRowView* view = WorkingRowView(page); view != nullptr) {
-        BeginRowEdit(RowEdit::Name, page, HighlightedIndex(working),
-                     view->RowId(working.CursorPos), ProposedName(page));
+        BeginRowEdit(RowEdit::Name, page, HighlightedIndex(working), view->RowId(working.CursorPos),
+                     ProposedName(page));
     }
 }
 
@@ -347,8 +348,8 @@ std::vector<MenuEntry> CTarnDialogKeyMapSettings::RecordMenu() const {
                    key_map::kMenuLeftClick),
             button(texts::kMouseMenuRight, key_map::kMenuRightPress, key_map::kMenuRightRelease,
                    key_map::kMenuRightClick),
-            button(texts::kMouseMenuMiddle, key_map::kMenuMiddlePress,
-                   key_map::kMenuMiddleRelease, key_map::kMenuMiddleClick),
+            button(texts::kMouseMenuMiddle, key_map::kMenuMiddlePress, key_map::kMenuMiddleRelease,
+                   key_map::kMenuMiddleClick),
             MenuEntry{text(texts::kMouseMenuWheel),
                       0,
                       {{text(texts::kMouseMenuUp), key_map::kMenuWheelUp, {}},

@@ -43,8 +43,8 @@ void LoadRecordList(KeyMapChoice& choice, int listPage) {
     const CRecordList& working = choice.WorkingList(listPage);
     CRecordList record = working.GetChild(working.CursorPos);
     // The rows the page shows it in, whatever a profile said.
-    record.SizeOfView = KeyMapRecordRows(listPage) > 0 ? KeyMapRecordRows(listPage)
-                                                       : KeyMapListRows(listPage);
+    record.SizeOfView =
+        KeyMapRecordRows(listPage) > 0 ? KeyMapRecordRows(listPage) : KeyMapListRows(listPage);
     KeepViewInside(record);
     choice.RecordList(listPage) = std::move(record);
 }

@@ -27,12 +27,23 @@ int LastScrollPosition(const ScrollInfo& info) {
 int ScrolledPosition(const ScrollInfo& info, ScrollNotification code, int thumbPosition) {
     std::int64_t next = info.position;
     switch (code) {
-        case ScrollNotification::LineUp: next -= 1; break;
-        case ScrollNotification::LineDown: next += 1; break;
-        case ScrollNotification::PageUp: next -= info.page; break;
-        case ScrollNotification::PageDown: next += info.page; break;
-        case ScrollNotification::ThumbTrack: next = thumbPosition; break;
-        case ScrollNotification::ThumbPosition: break;
+        case ScrollNotification::LineUp:
+            next -= 1;
+            break;
+        case ScrollNotification::LineDown:
+            next += 1;
+            break;
+        case ScrollNotification::PageUp:
+            next -= info.page;
+            break;
+        case ScrollNotification::PageDown:
+            next += info.page;
+            break;
+        case ScrollNotification::ThumbTrack:
+            next = thumbPosition;
+            break;
+        case ScrollNotification::ThumbPosition:
+            break;
     }
     next = std::min<std::int64_t>(next, Range(info));
     return Saturated(std::max<std::int64_t>(next, info.minimum));

@@ -75,8 +75,7 @@ CTarnDialogKeyMapSettings::CTarnDialogKeyMapSettings(CKeyboardConfig& config,
             &CTarnDialogKeyMapSettings::OnListScrolled);
     connect(recordScrollBar, &CSkinScrollBar::Scrolled, this,
             &CTarnDialogKeyMapSettings::OnRecordScrolled);
-    connect(numberBox, &QLineEdit::textEdited, this,
-            &CTarnDialogKeyMapSettings::OnNumberBoxEdited);
+    connect(numberBox, &QLineEdit::textEdited, this, &CTarnDialogKeyMapSettings::OnNumberBoxEdited);
     connect(intervalBox, &QLineEdit::textEdited, this,
             &CTarnDialogKeyMapSettings::OnIntervalBoxEdited);
     connect(rowEditor, &QLineEdit::returnPressed, this, [this] { CommitRowEdit(); });
@@ -408,8 +407,8 @@ void CTarnDialogKeyMapSettings::mousePressEvent(QMouseEvent* event) {
         const int index = ItemAt(event->position().toPoint());
         const int id = index >= 0 ? Items()[static_cast<std::size_t>(index)].id : -1;
         CommitRowEdit();
-        const bool leaves = event->button() == Qt::LeftButton &&
-                            (id == key_map::kOk || id == key_map::kCancel);
+        const bool leaves =
+            event->button() == Qt::LeftButton && (id == key_map::kOk || id == key_map::kCancel);
         if (!leaves) {
             pressEndedEdit = true;
             event->accept();

@@ -47,7 +47,7 @@ CRecordList Content(const Items& items, bool fixedInterval = false) {
 }
 
 CRecordList& NamedList(CKeyboardConfig& config, int page) {
-    return page == kCombos ? config.predefinedCombos
+    return page == kCombos   ? config.predefinedCombos
            : page == kMacros ? config.predefinedMacros
                              : config.predefinedEmulations;
 }
@@ -75,13 +75,13 @@ int ListRow(int page, int row) { return key_map::ListRowId(FirstRow(page, false)
 int RecordRow(int page, int row) { return key_map::ListRowId(FirstRow(page, true), row); }
 
 int NewButton(int page) {
-    return page == kCombos ? key_map::kNewCombo
+    return page == kCombos   ? key_map::kNewCombo
            : page == kMacros ? key_map::kNewMacro
                              : key_map::kNewEmulation;
 }
 
 int DeleteButton(int page) {
-    return page == kCombos ? key_map::kDeleteCombo
+    return page == kCombos   ? key_map::kDeleteCombo
            : page == kMacros ? key_map::kRemoveMacro
                              : key_map::kDeleteEmulation;
 }
@@ -213,10 +213,12 @@ class KeyMapListsTest : public QObject {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("a Chinese name") << "zh-CN" << "点击并保存" << false;
-        QTest::newRow("a short name") << "en-US" << "Log in" << false;
-        QTest::newRow("a long name") << "en-US" << "A name far too long for the row it is shown in"
-                                     << true;
+        QTest::newRow("a Chinese name") << "zh-CN"
+                                        << "点击并保存" << false;
+        QTest::newRow("a short name") << "en-US"
+                                      << "Log in" << false;
+        QTest::newRow("a long name") << "en-US"
+                                     << "A name far too long for the row it is shown in" << true;
     }
     void rowsKeepTheirFontAndEndLongTextsInAnEllipsis() {
         QFETCH(QString, language);
@@ -232,7 +234,7 @@ class KeyMapListsTest : public QObject {
         QCOMPARE(caption.text.endsWith(QChar(0x2026)), cut);
         QCOMPARE(caption.text == name, !cut);
         // Every pixel of it lies on its row.
-        const QRect row = ItemOf(editor, ListRow(kMacros, 0)).rect.ToPicture(editor.UiScale());
+        const QRect row = ToPicture(ItemOf(editor, ListRow(kMacros, 0)).rect, editor.UiScale());
         QImage ink(editor.Pictures().background->size(), QImage::Format_ARGB32_Premultiplied);
         ink.fill(Qt::transparent);
         QPainter painter(&ink);
@@ -261,14 +263,14 @@ class KeyMapListsTest : public QObject {
         QTest::addColumn<QString>("proposed");
         QTest::newRow("zh combination between 1 and 3")
             << "zh-CN" << kCombos << Items{"组合键1", "组合键3"} << "组合键2";
-        QTest::newRow("en macro after 1") << "en-US" << kMacros << Items{"New Macro 1"}
-                                          << "New Macro 2";
-        QTest::newRow("en emulation below 2") << "en-US" << kEmulations << Items{"New Emu 2"}
-                                              << "New Emu 1";
+        QTest::newRow("en macro after 1")
+            << "en-US" << kMacros << Items{"New Macro 1"} << "New Macro 2";
+        QTest::newRow("en emulation below 2")
+            << "en-US" << kEmulations << Items{"New Emu 2"} << "New Emu 1";
         QTest::newRow("zh macro, English names do not count")
             << "zh-CN" << kMacros << Items{"宏定义1", "New Macro 2"} << "宏定义2";
-        QTest::newRow("zh emulation") << "zh-CN" << kEmulations << Items{"模拟击键1"}
-                                      << "模拟击键2";
+        QTest::newRow("zh emulation")
+            << "zh-CN" << kEmulations << Items{"模拟击键1"} << "模拟击键2";
         QTest::newRow("en names compare case by case")
             << "en-US" << kCombos << Items{"new combo 1", "New Combo 2"} << "New Combo 1";
     }
@@ -317,8 +319,8 @@ class KeyMapListsTest : public QObject {
         QTest::newRow("below the last entry") << QList<int>{5} << "2" << false << Items{"k2"};
         QTest::newRow("another entry") << QList<int>{0} << "0" << false << Items{"k0"};
         QTest::newRow("the highlighted entry") << QList<int>{2} << "2" << true << Items{"k2"};
-        QTest::newRow("another entry, then again") << QList<int>{1, 1} << "1" << true
-                                                   << Items{"k1"};
+        QTest::newRow("another entry, then again")
+            << QList<int>{1, 1} << "1" << true << Items{"k1"};
     }
     void clicksOnListRows() {
         QFETCH(QList<int>, rows);
@@ -331,8 +333,7 @@ class KeyMapListsTest : public QObject {
         for (int row : rows) Click(editor, ListRow(kMacros, row));
         QCOMPARE(Highlighted(editor, kMacros), highlighted);
         QCOMPARE(Texts(Record(editor, kMacros).items), record);
-        QCOMPARE(editor.CurrentRowEdit(),
-                 editing ? Editor::RowEdit::Name : Editor::RowEdit::None);
+        QCOMPARE(editor.CurrentRowEdit(), editing ? Editor::RowEdit::Name : Editor::RowEdit::None);
         if (editing) QCOMPARE(editor.RowEditor()->text(), highlighted);
         // The scroll bar stands at the highlighted entry.
         QCOMPARE(editor.ListScrollBar()->Info().position, highlighted.toInt());
@@ -342,12 +343,17 @@ class KeyMapListsTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("commit");  // how the edit ends
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Enter") << "Copy" << "enter" << Items{"0", "Copy", "2"};
-        QTest::newRow("an empty name") << "" << "enter" << Items{"0", "", "2"};
-        QTest::newRow("a name another entry has") << "2" << "enter" << Items{"0", "2", "2"};
+        QTest::newRow("Enter") << "Copy"
+                               << "enter" << Items{"0", "Copy", "2"};
+        QTest::newRow("an empty name") << ""
+                                       << "enter" << Items{"0", "", "2"};
+        QTest::newRow("a name another entry has") << "2"
+                                                  << "enter" << Items{"0", "2", "2"};
         QTest::newRow("a click elsewhere, which does nothing else")
-            << "Copy" << "click row 0" << Items{"0", "Copy", "2"};
-        QTest::newRow("focus lost") << "Copy" << "focus" << Items{"0", "Copy", "2"};
+            << "Copy"
+            << "click row 0" << Items{"0", "Copy", "2"};
+        QTest::newRow("focus lost") << "Copy"
+                                    << "focus" << Items{"0", "Copy", "2"};
     }
     void renaming() {
         QFETCH(QString, typed);
@@ -451,8 +457,8 @@ class KeyMapListsTest : public QObject {
             << 0 << QList<int>{2} << up << 0 << "1";
         QTest::newRow("up on the first visible row") << 3 << QList<int>{0} << up << 2 << "2";
         QTest::newRow("down on the last entry stays") << 3 << QList<int>{8} << down << 3 << "11";
-        QTest::newRow("a page down") << 0 << QList<int>{2} << int(ScrollPart::PageAfter) << 3
-                                     << "11";
+        QTest::newRow("a page down")
+            << 0 << QList<int>{2} << int(ScrollPart::PageAfter) << 3 << "11";
     }
     void listScrollBarMovesTheHighlight() {
         QFETCH(int, openedAt);
@@ -495,7 +501,8 @@ class KeyMapListsTest : public QObject {
     void anOpenDelayEditEndsBeforeTheRecordScrolls() {
         Rig rig;
         Items events;
-        for (int i = 0; i < 10; ++i) events << QStringLiteral("A Down") << QStringLiteral("<%1 ms>").arg(i);
+        for (int i = 0; i < 10; ++i)
+            events << QStringLiteral("A Down") << QStringLiteral("<%1 ms>").arg(i);
         AddEntry(rig.config, kMacros, "m", Content(events));
         Editor& editor = OpenOn(rig, kMacros);
         QCOMPARE(Record(editor, kMacros).ViewStartAt, 11);  // the view ends on the last item
@@ -804,8 +811,7 @@ class KeyMapListsTest : public QObject {
             << Items{"A Down", "<10 ms>", "B Down", "<20 ms>", "B UP"} << false << 4 << 2
             << int(key_map::kMenuDelete) << Items{"A Down", "<10 ms>", "B UP"};
         QTest::newRow("Delete a delay item alone")
-            << recorded << false << 2 << 1 << int(key_map::kMenuDelete)
-            << Items{"A Down", "A UP"};
+            << recorded << false << 2 << 1 << int(key_map::kMenuDelete) << Items{"A Down", "A UP"};
         QTest::newRow("Delete at a fixed interval")
             << Items{"A Down", "B Down", "A UP"} << true << 2 << 0 << int(key_map::kMenuDelete)
             << Items{"B Down", "A UP"};
@@ -856,8 +862,8 @@ class KeyMapListsTest : public QObject {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("last");
         // 400 key events and 399 delays: 799 items.
-        QTest::newRow("799 with delays") << 400 << false << 0 << int(key_map::kMenuLeftPress) << 799
-                                         << "K398";
+        QTest::newRow("799 with delays")
+            << 400 << false << 0 << int(key_map::kMenuLeftPress) << 799 << "K398";
         QTest::newRow("1600 at a fixed interval")
             << 1600 << true << 0 << int(key_map::kMenuLeftClick) << 1600 << "K1597";
         QTest::newRow("1600 keys to recorded delays")

@@ -43,8 +43,10 @@ class PromptsTest : public QObject {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("subentry");  // empty: the entry itself
         QTest::addColumn<int>("command");
-        QTest::newRow("an entry") << "Delete" << "" << 13;
-        QTest::newRow("an entry of a submenu") << "Left Click" << "Click" << 12;
+        QTest::newRow("an entry") << "Delete"
+                                  << "" << 13;
+        QTest::newRow("an entry of a submenu") << "Left Click"
+                                               << "Click" << 12;
     }
     void menuAnswersTheChosenCommand() {
         QFETCH(QString, entry);
@@ -67,7 +69,8 @@ class PromptsTest : public QObject {
             sub->setActiveAction(ActionNamed(*sub, subentry));
             QTest::keyClick(sub, Qt::Key_Return);
         });
-        const int answer = ThePrompts().ChooseMenuCommand(&owner, owner.mapToGlobal(QPoint(5, 5)), kMenu);
+        const int answer =
+            ThePrompts().ChooseMenuCommand(&owner, owner.mapToGlobal(QPoint(5, 5)), kMenu);
         QCOMPARE(answer, command);
         QCOMPARE(shown, (QStringList{"Left Click", "Delete"}));
     }
