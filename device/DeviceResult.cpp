@@ -15,6 +15,7 @@ const char* DeviceResult::description() const {
         case DeviceStatus::BadArgument: return "the request was not valid";
         case DeviceStatus::BadFirmware: return "the firmware file is not valid";
         case DeviceStatus::OutOfMemory: return "out of memory";
+        case DeviceStatus::Busy: return "another program is using the keyboard";
     }
     return "unknown status";
 }

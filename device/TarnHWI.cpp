@@ -269,4 +269,10 @@ DeviceResult CTarnHWI::WriteFirmware(const char* text, int length, WindowHandle 
     return DownloadFirmware(text, length, window, *device);
 }
 
+DeviceResult CTarnHWI::CheckFirmware(const char* text, int length, int* records) {
+    FirmwareText firmware = CheckFirmwareText(text, length);
+    if (records) *records = static_cast<int>(firmware.records.size());
+    return std::move(firmware.check);
+}
+
 }  // namespace tarn

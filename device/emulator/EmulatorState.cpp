@@ -134,6 +134,10 @@ std::string KeyboardEmulator::StateText() const {
     out << "light " << ToHex(light_.data(), light_.size()) << "\ncounters";
     for (auto c : counters_) out << ' ' << c;
     out << "\n";
+    if (latency_.count() > 0) out << "latency-us " << latency_.count() << "\n";
+    for (const int slot : forgottenSlots_) out << "forget-slot " << slot << "\n";
+    for (const auto& [index, value] : stuckLights_)
+        out << "stuck-light " << index << ' ' << int{value} << "\n";
     return out.str();
 }
 
@@ -159,6 +163,9 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
     std::map<int, std::vector<Payload>> records;
     std::array<std::uint8_t, kLightAreaSize> light{};
     auto counters = FactoryCounters();
+    long long latency = -1;
+    std::set<int> forgotten;
+    std::map<int, std::uint8_t> stuck;
     for (int number = 2; std::getline(in, line); ++number) {
         const std::string damaged = "line " + std::to_string(number) + " is damaged";
         std::istringstream fields(line);
@@ -180,6 +187,19 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
             for (auto& c : counters) {
                 if (!(fields >> c)) return damaged;
             }
+        } else if (tag == "latency-us") {
+            if (!(fields >> latency) || latency < 0) return damaged;
+        } else if (tag == "forget-slot") {
+            int slot = -1;
+            if (!(fields >> slot) || slot < 0 || slot >= kSlotCount) return damaged;
+            forgotten.insert(slot);
+        } else if (tag == "stuck-light") {
+            int index = -1;
+            int value = -1;
+            if (!(fields >> index >> value) || index < 0 || index >= kLightAreaSize || value < 0 ||
+                value > 255)
+                return damaged;
+            stuck[index] = static_cast<std::uint8_t>(value);
         }
     }
     if (in.bad()) return "it could not be read to its end";
@@ -187,6 +207,11 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
     records_ = std::move(records);
     light_ = light;
     counters_ = counters;
+    if (latency >= 0) latency_ = std::chrono::microseconds(latency);
+    forgottenSlots_.insert(forgotten.begin(), forgotten.end());
+    for (const int slot : forgottenSlots_) records_.erase(slot);
+    for (const auto& [index, value] : stuck) stuckLights_[index] = value;
+    ApplyStuckLights();
     return {};
 }
 

@@ -54,6 +54,7 @@ std::array<std::uint8_t, kLightAreaSize> KeyboardEmulator::LightArea() const {
 void KeyboardEmulator::SetLightArea(const std::array<std::uint8_t, kLightAreaSize>& light) {
     std::lock_guard lock(mutex_);
     light_ = light;
+    ApplyStuckLights();
 }
 
 std::array<std::uint32_t, kKeyCount> KeyboardEmulator::PressCounters() const {
@@ -127,6 +128,24 @@ void KeyboardEmulator::ClearScripts() {
     std::lock_guard lock(mutex_);
     scripts_.clear();
     activeScript_ = nullptr;
+}
+
+void KeyboardEmulator::ForgetSlot(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    std::lock_guard lock(mutex_);
+    forgottenSlots_.insert(slot);
+    records_.erase(slot);
+}
+
+void KeyboardEmulator::StickLight(int index, std::uint8_t value) {
+    if (index < 0 || index >= kLightAreaSize) return;
+    std::lock_guard lock(mutex_);
+    stuckLights_[index] = value;
+    ApplyStuckLights();
+}
+
+void KeyboardEmulator::ApplyStuckLights() {
+    for (const auto& [index, value] : stuckLights_) light_[index] = value;
 }
 
 void KeyboardEmulator::Unplug() {
@@ -292,6 +311,7 @@ void KeyboardEmulator::HandleCommand(const Report& report) {
             if (receivingKeys_) {
                 records_ = std::move(pendingRecords_);
                 pendingRecords_.clear();
+                for (const int slot : forgottenSlots_) records_.erase(slot);
                 receivingKeys_ = false;
                 ++completedKeyWrites_;
                 SaveIfPersistent();
@@ -315,6 +335,7 @@ void KeyboardEmulator::HandleCommand(const Report& report) {
         case kCmdLightEnd:
             if (receivingLight_) {
                 light_ = pendingLight_;
+                ApplyStuckLights();
                 receivingLight_ = false;
                 SaveIfPersistent();
             }

@@ -97,6 +97,33 @@ TEST_F(EmulatorStateTest, AStateFileKeepsEveryCompletedWrite) {
     ExpectSameAsWritten(*fresh);
 }
 
+TEST_F(EmulatorStateTest, DefectsNamedInTheFileOutliveWrites) {
+    std::ofstream(path) << "JQ5M-emulated-keyboard-state 1\nmodel 1\nforget-slot 1\n"
+                           "stuck-light 5 200\nlatency-us 100\n";
+    board.reset();
+    keyboard = tarn::emulator::UseEmulatedKeyboard(1, path);
+    device = tarn::OpenKeyboardDevice();
+    board = std::make_unique<tarn::CTarn>(device.get());
+    WriteSomething();
+    ASSERT_NE(board->slots[Slot(1, 2)], nullptr);
+
+    const auto fresh = ReadFrom(keyboard);
+    EXPECT_EQ(fresh->slots[Slot(1, 2)], nullptr) << "the forgotten slot reads back empty";
+    EXPECT_EQ(Describe(fresh->slots[Slot(1, 1)].get()), Describe(AsReadBack(*board->slots[Slot(1, 1)]).get()));
+    EXPECT_EQ(fresh->lightArea[5], 200);
+    EXPECT_EQ(fresh->lightArea[6], board->lightArea[6]);
+
+    // The writes saved the state; the defects are still in it for the next start.
+    const auto restarted = std::make_shared<KeyboardEmulator>(1);
+    ASSERT_TRUE(restarted->UseStateFile(path));
+    EXPECT_TRUE(restarted->StoredRecord(1).empty());
+    EXPECT_FALSE(restarted->StoredRecord(0).empty());
+    EXPECT_EQ(restarted->LightArea()[5], 200);
+    std::ifstream in(path);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\nlatency-us 100\n"), std::string::npos) << saved;
+}
+
 TEST_F(EmulatorStateTest, ADamagedFileIsRefusedAndChangesNothing) {
     WriteSomething();
     ASSERT_TRUE(keyboard->SaveState(path));
@@ -115,6 +142,9 @@ TEST_F(EmulatorStateTest, ADamagedFileIsRefusedAndChangesNothing) {
         {"a short record", replaced("\nrecord 0 00f0", "\nrecord 0 f0")},
         {"a light area that is not hex", replaced("\nlight 00", "\nlight zz")},
         {"too few counters", good.substr(0, good.rfind(' ')) + "\n"},
+        {"a forgotten slot beyond the table", good + "forget-slot 252\n"},
+        {"a stuck light above 255", good + "stuck-light 0 256\n"},
+        {"a negative latency", good + "latency-us -5\n"},
         {"an empty file", ""},
     };
     for (const auto& [name, text] : damaged) {

@@ -71,7 +71,11 @@ TEST_F(FirmwareDownload, RecordsArriveIntactAndProgressOnlyGrows) {
 
     for (const Case& c : {Case{300, every}, Case{100, hundred}}) {
         posts.clear();
-        ASSERT_TRUE(Download(Firmware(c.lines - 1)));
+        const std::string text = Firmware(c.lines - 1);
+        int records = 0;
+        EXPECT_TRUE(tarn::CTarnHWI::CheckFirmware(text.c_str(), static_cast<int>(text.size()), &records));
+        EXPECT_EQ(records, c.lines);
+        ASSERT_TRUE(Download(text));
         EXPECT_EQ(ProgressSteps(), c.expectedPosts) << c.lines << " lines";
         const auto received = keyboard->FirmwareRecords();
         ASSERT_EQ(received.size(), static_cast<std::size_t>(c.lines));
@@ -132,6 +136,12 @@ TEST_F(FirmwareDownload, MalformedTextsSendNothing) {
         EXPECT_EQ(result.status, tarn::DeviceStatus::BadFirmware);
         EXPECT_EQ(result.line, c.badLine);
         EXPECT_FALSE(result.detail.empty()) << "the reason says what is wrong with the line";
+        // The check without a keyboard gives the same verdict.
+        const auto checked =
+            tarn::CTarnHWI::CheckFirmware(c.text.c_str(), static_cast<int>(c.text.size()));
+        EXPECT_EQ(checked.status, tarn::DeviceStatus::BadFirmware);
+        EXPECT_EQ(checked.line, c.badLine);
+        EXPECT_EQ(checked.detail, result.detail);
         EXPECT_TRUE(keyboard->HostReports().empty());
         EXPECT_TRUE(ProgressSteps().empty());
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // the keyboard starts fresh and saves to `path`; one that cannot be read, or a damaged one
     // that cannot be moved, stays as it is and the state lives only as long as the keyboard.
     // Ok when the file was loaded or does not exist yet; otherwise what happened.
+    // Besides the keyboard's memory the file may switch on a latency and the defects below,
+    // one line each: "latency-us N", "forget-slot SLOT", "stuck-light INDEX VALUE" (switches it
+    // does not name stay as they are); saving writes back those that are on.
     TARN_EXPORT StateFileReport UseStateFile(const std::string& path);
     // Called, from the thread whose write completed, the first time the state cannot be saved;
     // later failures of the same keyboard are not reported again.
@@ -99,6 +103,11 @@ public:
     TARN_EXPORT void ScriptAnswer(std::uint8_t command, AnswerScript next);
     TARN_EXPORT void ScriptAnswer(std::uint8_t command, std::vector<Payload> payloads);
     TARN_EXPORT void ClearScripts();
+    // Defects the keyboard keeps for good (the state file holds them too): a key slot (0..251)
+    // whose definitions are taken but not kept, so it reads back empty, and a light area byte
+    // (0..251) that holds `value` whatever is written to it.
+    TARN_EXPORT void ForgetSlot(int slot);
+    TARN_EXPORT void StickLight(int index, std::uint8_t value);
     // Unplugged: the keyboard is not enumerated and every read and write on it fails.
     TARN_EXPORT void Unplug();
     TARN_EXPORT void Plug();
@@ -124,6 +133,7 @@ private:
     void QueueLightArea();
     void QueueCounters();
     void QueueVersion();
+    void ApplyStuckLights();  // mutex held
     void ReceiveFirmwareLine(const Report& report);
     // The state as the state file holds it; the caller holds the lock.
     std::string StateText() const;
@@ -173,6 +183,8 @@ private:
     long readsUntilTimeout_ = -1;
     std::chrono::milliseconds timeoutWait_{0};
     bool plugged_ = true;
+    std::set<int> forgottenSlots_;
+    std::map<int, std::uint8_t> stuckLights_;
     std::mutex listenerMutex_;
     std::function<void()> unplugListener_;
     std::function<void(const StateFileReport&)> stateListener_;

@@ -85,6 +85,11 @@ public:
     TARN_EXPORT DeviceResult WriteFirmware(const char* text, int length,
                                            WindowHandle window);  // WriteFirmwareToKeyboard
 
+    // Checks a firmware text as WriteFirmware does before sending anything, with no keyboard:
+    // ok, or BadFirmware with the line and why. `records` receives the number of records.
+    TARN_EXPORT static DeviceResult CheckFirmware(const char* text, int length,
+                                                  int* records = nullptr);
+
 private:
     std::unique_ptr<CTarnUtil> device;
     std::unique_ptr<CTarn> keyboard;
