@@ -189,6 +189,21 @@ tarn::DeviceResult CKeyboardConfig::WriteKeysToDevice(tarn::WindowHandle window)
     return written ? refused : written;
 }
 
+std::vector<int> CKeyboardConfig::KeyArray(int key, int layer) const {
+    if (key < 1 || key > kKeyCount || layer < 0 || layer >= kLayerCount) return {};
+    std::vector<int> a(kArraySize, 0);
+    a.resize(static_cast<std::size_t>(EntryToArray(*this, EntryOf(key, layer), a)));
+    return a;
+}
+
+tarn::DeviceResult CKeyboardConfig::LockKeyboard(tarn::KeyboardLock& lock,
+                                                 std::chrono::milliseconds patience,
+                                                 const std::function<void()>& waiting) const {
+    const std::string node = hwi.DeviceNode();
+    if (node.empty()) return {};
+    return lock.Acquire(node, patience, waiting);
+}
+
 tarn::DeviceResult CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
     tarn::DeviceResult read = hwi.ReadKeys(window);
     std::vector<int> a(kArraySize, 0);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "config/KeyCodes.h"
 #include "config/RecordList.h"
+#include "tarn/KeyboardLock.h"
 #include "tarn/TarnHWI.h"
 
 namespace jq5m {
@@ -54,6 +58,14 @@ public:
     tarn::DeviceResult ReadCountersFromDevice();
     tarn::DeviceResult ReadKeysFromDevice(tarn::WindowHandle window);
     tarn::DeviceResult ReadLightsFromDevice();
+    // The key configuration array the keyboard is sent for one key and layer by
+    // WriteKeysToDevice; empty when the entry is not set and the keyboard gets an empty one.
+    std::vector<int> KeyArray(int key, int layer) const;
+
+    // Takes the lock of the open keyboard (see tarn::KeyboardLock) for one operation; with no
+    // keyboard open there is nothing to lock, and the operation fails on its own.
+    tarn::DeviceResult LockKeyboard(tarn::KeyboardLock& lock, std::chrono::milliseconds patience,
+                                    const std::function<void()>& waiting = {}) const;
 
     // Writes beside `path` and renames over it only when everything was written.
     bool SaveProfile(const std::filesystem::path& path) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
+#include "tarn/KeyboardLock.h"
 #include "tarn/MessagePost.h"
 
 namespace jq5m {
@@ -105,13 +106,22 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
         workers.turnChanged.wait(lock, [&] { return workers.serving == ticket; });
     }
 
-    tarn::DeviceResult result = plan.first(config, window);
-    if (plan.postsSingleStep)
-        tarn::PostWindowMessage(window, tarn::kMsgProgressStep, kSingleStepProgress, 0);
-    std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead : waits.afterOperation);
-    if (plan.then != nullptr) {
-        tarn::DeviceResult then = plan.then(config, window);
-        if (result) result = std::move(then);
+    // Another program may be using the keyboard; nothing is sent until it has finished.
+    tarn::KeyboardLock keyboardLock;
+    tarn::DeviceResult result = config.LockKeyboard(keyboardLock, waits.lockPatience);
+    if (result) {
+        result = plan.first(config, window);
+        if (plan.postsSingleStep)
+            tarn::PostWindowMessage(window, tarn::kMsgProgressStep, kSingleStepProgress, 0);
+        // The pause before a second step lets the keyboard settle, so the lock stays held;
+        // the last pause is only for the user to see the full bar.
+        if (plan.then == nullptr) keyboardLock.Release();
+        std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead : waits.afterOperation);
+        if (plan.then != nullptr) {
+            tarn::DeviceResult then = plan.then(config, window);
+            if (result) result = std::move(then);
+        }
+        keyboardLock.Release();
     }
 
     // The turn passes on before the end message goes out: once a window hears the operation

@@ -20,6 +20,9 @@ enum DeviceOperation : int {
 struct WorkerWaits {
     std::chrono::milliseconds afterOperation{1000};
     std::chrono::milliseconds afterKeyRead{2000};
+    // How long a worker waits for another program (the command-line jq5m) to finish with the
+    // keyboard before its operation fails as Busy.
+    std::chrono::milliseconds lockPatience{60000};
 };
 
 // The waits every new progress dialog starts with; tests of whole windows shorten them.
@@ -45,7 +48,8 @@ bool DeviceWorkersRunning();
 // Starts the worker of `operation` on its own thread. It posts its progress steps and the end
 // message to the window in config.operationWindow as it is now, and reads or writes `config`,
 // which must outlive it. Only one device operation runs at a time: the new worker first waits,
-// in the order started, for every earlier one, also one whose dialog was closed.
+// in the order started, for every earlier one, also one whose dialog was closed, and then for
+// the keyboard's lock, which other programs hold while they use it.
 // False, and no thread, for an unknown code.
 bool StartDeviceOperation(int operation, CKeyboardConfig& config, WorkerWaits waits = {});
 

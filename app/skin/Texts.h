@@ -133,6 +133,7 @@ inline constexpr TextPair kReasonTimedOut{"键盘没有及时应答。", "The ke
 inline constexpr TextPair kReasonIoError{"系统拒绝了与键盘的通信。", "The system refused to talk to the keyboard."};
 inline constexpr TextPair kReasonProtocol{"键盘的应答无法识别。", "The keyboard's answer could not be understood."};
 inline constexpr TextPair kReasonOther{"读写未能完成。", "The transfer could not be completed."};
+inline constexpr TextPair kReasonBusy{"另一个程序正在使用键盘。", "Another program is using the keyboard."};
 
 // Start-up failures, shown before the user can pick a language and so in both (%1: the file).
 inline constexpr TextPair kBundleMissing{"找不到图片资源包 %1，程序无法启动。",
@@ -152,6 +153,7 @@ inline const TextPair* FailureReason(tarn::DeviceStatus status) {
         case tarn::DeviceStatus::TimedOut: return &texts::kReasonTimedOut;
         case tarn::DeviceStatus::IoError: return &texts::kReasonIoError;
         case tarn::DeviceStatus::ProtocolError: return &texts::kReasonProtocol;
+        case tarn::DeviceStatus::Busy: return &texts::kReasonBusy;
         case tarn::DeviceStatus::BadArgument:
         case tarn::DeviceStatus::BadFirmware:
         case tarn::DeviceStatus::OutOfMemory: break;

@@ -119,8 +119,10 @@ StateFileReport KeyboardEmulator::UseStateFile(const std::string& path) {
             }
         }
     }
+    // Absolute, so that every program naming this file names the same keyboard.
+    const auto absolute = std::filesystem::absolute(path, ec).lexically_normal();
     std::lock_guard lock(mutex_);
-    stateFile_ = keep ? path : std::string();
+    stateFile_ = !keep ? std::string() : ec ? path : absolute.string();
     return report;
 }
 

@@ -1,6 +1,8 @@
 #include "tarn/KeyboardEmulator.h"
 
 #include <algorithm>
+#include <random>
+#include <sstream>
 #include <thread>
 
 #include "WireFormat.h"
@@ -30,8 +32,19 @@ KeyboardEmulator::KeyboardEmulator(int modelType)
       counterChunkSizes_{kTableChunkMax, 13, 58, 29, kTableChunkMax, 47, kTableChunkMax, 6} {}
 
 std::string KeyboardEmulator::InterfacePath() const {
-    return std::string("hid#vid_0483&pid_") + std::string(kProductIds[modelType_ - 1]) +
-           "&mi_01#emulator/" + kModelNames[modelType_ - 1];
+    std::string path = std::string("hid#vid_0483&pid_") + std::string(kProductIds[modelType_ - 1]) +
+                       "&mi_01#emulator/" + kModelNames[modelType_ - 1];
+    std::lock_guard lock(mutex_);
+    // The path names the keyboard's lock. Programs that share a state file share the keyboard;
+    // without one it lives in this process alone, and no other program may wait for it.
+    if (!stateFile_.empty()) return path + ":" + stateFile_;
+    static const std::string kThisProcess = [] {
+        std::random_device random;
+        std::ostringstream token;
+        token << std::hex << random() << random();
+        return token.str();
+    }();
+    return path + "/private-" + kThisProcess;
 }
 
 std::string KeyboardEmulator::VersionText() const {

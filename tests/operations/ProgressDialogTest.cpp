@@ -18,6 +18,7 @@
 #include "skin/SharedResources.h"
 #include "skin/WindowMessages.h"
 #include "tarn/KeyboardEmulator.h"
+#include "tarn/KeyboardLock.h"
 
 using namespace jq5m;
 using namespace std::chrono_literals;
@@ -354,6 +355,36 @@ class ProgressDialogTest : public QObject {
         QCOMPARE(result, kProgressFinished);
         QVERIFY(dialog->Succeeded());
         QVERIFY(progressAfterClick != 0);
+    }
+
+    // The command-line program holds the keyboard's lock while it writes; the worker sends
+    // nothing until it lets go, and gives up as Busy when that takes longer than its patience.
+    void anotherProgramHoldingTheKeyboardMakesTheWorkerWait_data() {
+        QTest::addColumn<int>("patienceMs");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("let go in time") << 5000 << true;
+        QTest::newRow("held too long") << 150 << false;
+    }
+    void anotherProgramHoldingTheKeyboardMakesTheWorkerWait() {
+        QFETCH(int, patienceMs);
+        QFETCH(bool, succeeds);
+        tarn::KeyboardLock otherProgram;
+        QVERIFY(otherProgram.Acquire(config->hwi.DeviceNode(), 0ms));
+        keyboard->ClearLog();
+
+        auto dialog = MakeDialog(kOperationReadCounters, WorkerWaits{20ms, 20ms, std::chrono::milliseconds(patienceMs)});
+        bool sentWhileHeld = false;
+        const auto letGo = [&] {
+            sentWhileHeld = !keyboard->HostReports().empty();
+            otherProgram.Release();
+        };
+        const int result = RunModal(*dialog, [&] { QTimer::singleShot(400, dialog.get(), letGo); });
+        if (otherProgram.Held()) letGo();  // the worker gave up first
+        QCOMPARE(result, kProgressFinished);
+        QVERIFY(!sentWhileHeld);
+        QCOMPARE(dialog->Succeeded(), succeeds);
+        QCOMPARE(dialog->Outcome(), succeeds ? tarn::DeviceStatus::Ok : tarn::DeviceStatus::Busy);
+        QCOMPARE(keyboard->HostReports().empty(), !succeeds);
     }
 
     void unknownOperationClosesAtOnce_data() {

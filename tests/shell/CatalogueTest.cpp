@@ -282,6 +282,7 @@ const MessageRow kMessages[] = {
     {&texts::kReasonIoError, "The system refused to talk to the keyboard.", "系统拒绝了与键盘的通信。"},
     {&texts::kReasonProtocol, "The keyboard's answer could not be understood.", "键盘的应答无法识别。"},
     {&texts::kReasonOther, "The transfer could not be completed.", "读写未能完成。"},
+    {&texts::kReasonBusy, "Another program is using the keyboard.", "另一个程序正在使用键盘。"},
     {&texts::kKeyboardRefused,
      "The keyboard was found (%1), but this user may not open it.\n"
      "Install the keyboard's udev rule and make udev reload its rules:\n\n%2\n\n"

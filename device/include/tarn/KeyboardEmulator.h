@@ -54,7 +54,8 @@ public:
     TARN_EXPORT explicit KeyboardEmulator(int modelType = 1);
 
     int ModelType() const { return modelType_; }
-    // "hid#vid_0483&pid_5029&mi_01#emulator" for model 1.
+    // "hid#vid_0483&pid_5029&mi_01#emulator/JQ5M(NOVA)Ble:STATEFILE" for model 1 with a state
+    // file; without one, ".../private-TOKEN" with a token of this process.
     TARN_EXPORT std::string InterfacePath() const;
     TARN_EXPORT std::string VersionText() const;
 
