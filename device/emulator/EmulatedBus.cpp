@@ -79,7 +79,13 @@ public:
     OpenedInterface Open(const std::string& path) override {
         if (DeviceResult refusal = bus_->OpenResultAt(path); !refusal)
             return {nullptr, std::move(refusal)};
-        return {std::make_unique<EmulatedConnection>(bus_->KeyboardAt(path)), {}};
+        auto keyboard = bus_->KeyboardAt(path);
+        if (keyboard && keyboard->AccessDenied()) {
+            // As the system refuses a hidraw node the user has no rights to.
+            return {nullptr, Failure(DeviceStatus::PermissionDenied,
+                                     NativePathOf(path) + ": Permission denied")};
+        }
+        return {std::make_unique<EmulatedConnection>(std::move(keyboard)), {}};
     }
 
 private:

@@ -137,6 +137,8 @@ std::string KeyboardEmulator::StateText() const {
     for (auto c : counters_) out << ' ' << c;
     out << "\n";
     if (latency_.count() > 0) out << "latency-us " << latency_.count() << "\n";
+    if (accessDenied_) out << "deny-access\n";
+    if (failWritesAfterStart_ >= 0) out << "fail-writes-after " << failWritesAfterStart_ << "\n";
     for (const int slot : forgottenSlots_) out << "forget-slot " << slot << "\n";
     for (const auto& [index, value] : stuckLights_)
         out << "stuck-light " << index << ' ' << int{value} << "\n";
@@ -166,6 +168,8 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
     std::array<std::uint8_t, kLightAreaSize> light{};
     auto counters = FactoryCounters();
     long long latency = -1;
+    long failWrites = -1;
+    bool denied = false;
     std::set<int> forgotten;
     std::map<int, std::uint8_t> stuck;
     for (int number = 2; std::getline(in, line); ++number) {
@@ -191,6 +195,10 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
             }
         } else if (tag == "latency-us") {
             if (!(fields >> latency) || latency < 0) return damaged;
+        } else if (tag == "deny-access") {
+            denied = true;
+        } else if (tag == "fail-writes-after") {
+            if (!(fields >> failWrites) || failWrites < 0) return damaged;
         } else if (tag == "forget-slot") {
             int slot = -1;
             if (!(fields >> slot) || slot < 0 || slot >= kSlotCount) return damaged;
@@ -210,6 +218,8 @@ std::string KeyboardEmulator::ReadState(std::istream& in) {
     light_ = light;
     counters_ = counters;
     if (latency >= 0) latency_ = std::chrono::microseconds(latency);
+    if (denied) accessDenied_ = true;
+    if (failWrites >= 0) failWritesAfterStart_ = writesUntilFailure_ = failWrites;
     forgottenSlots_.insert(forgotten.begin(), forgotten.end());
     for (const int slot : forgottenSlots_) records_.erase(slot);
     for (const auto& [index, value] : stuck) stuckLights_[index] = value;

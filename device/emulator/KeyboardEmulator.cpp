@@ -157,6 +157,16 @@ void KeyboardEmulator::StickLight(int index, std::uint8_t value) {
     ApplyStuckLights();
 }
 
+void KeyboardEmulator::DenyAccess(bool denied) {
+    std::lock_guard lock(mutex_);
+    accessDenied_ = denied;
+}
+
+bool KeyboardEmulator::AccessDenied() const {
+    std::lock_guard lock(mutex_);
+    return accessDenied_;
+}
+
 void KeyboardEmulator::ApplyStuckLights() {
     for (const auto& [index, value] : stuckLights_) light_[index] = value;
 }

@@ -124,6 +124,27 @@ TEST_F(EmulatorStateTest, DefectsNamedInTheFileOutliveWrites) {
     EXPECT_NE(saved.find("\nlatency-us 100\n"), std::string::npos) << saved;
 }
 
+TEST_F(EmulatorStateTest, AccessAndBrokenLinkNamedInTheFile) {
+    std::ofstream(path) << "JQ5M-emulated-keyboard-state 1\nmodel 1\nfail-writes-after 2\n";
+    board.reset();
+    keyboard = tarn::emulator::UseEmulatedKeyboard(1, path);
+    device = tarn::OpenKeyboardDevice();
+    board = std::make_unique<tarn::CTarn>(device.get());
+    EXPECT_EQ(board->WriteKeyDefinitions(nullptr).status, tarn::DeviceStatus::IoError);
+    EXPECT_EQ(keyboard->HostReports().size(), 2u) << "two reports, then the link breaks";
+
+    std::ofstream(path, std::ios::app) << "deny-access\n";
+    const auto denied = tarn::emulator::UseEmulatedKeyboard(1, path);
+    EXPECT_TRUE(denied->AccessDenied());
+    const auto opened = tarn::OpenKeyboardDevice();
+    ASSERT_NE(opened, nullptr) << "the keyboard is found";
+    EXPECT_EQ(opened->OpenResult().status, tarn::DeviceStatus::PermissionDenied);
+    ASSERT_TRUE(denied->SaveState(path));
+    const auto restarted = std::make_shared<KeyboardEmulator>(1);
+    ASSERT_TRUE(restarted->UseStateFile(path));
+    EXPECT_TRUE(restarted->AccessDenied());
+}
+
 TEST_F(EmulatorStateTest, ADamagedFileIsRefusedAndChangesNothing) {
     WriteSomething();
     ASSERT_TRUE(keyboard->SaveState(path));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FacadeTestSupport.h"
+#include "tarn/KeyboardLock.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool EndlessLightChunks(std::size_t, tarn::emulator::Payload& out) {
 
 TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
     std::vector<int> values(252, 1);
+    tarn::KeyboardLock otherProgram;
     char16_t text[64] = {};
     const std::string firmware = ":00000001FF\r\n00000001FF\r\n";
     struct Case {
@@ -38,6 +40,15 @@ TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
         {"everything well", [] {}, [&] { return hwi.WriteKeys(window); }, DeviceStatus::Ok, ""},
         {"no keyboard attached", [] { tarn::emulator::UseEmulatedBus(); },
          [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::NoKeyboard, ""},
+        {"a keyboard the system refuses this user", [&] { keyboard->DenyAccess(true); },
+         [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::PermissionDenied, "Permission denied"},
+        {"another program holding the keyboard",
+         [&] { static_cast<void>(otherProgram.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(0))); },
+         [&] {
+             tarn::KeyboardLock lock;
+             return lock.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(20));
+         },
+         DeviceStatus::Busy, "20 ms"},
         {"nothing opened", [] {}, [&] { return tarn::CTarnHWI().ReadKeys(window); },
          DeviceStatus::NotOpen, ""},
         {"keyboard unplugged", [&] { keyboard->Unplug(); }, [&] { return hwi.ReadKeys(window); },

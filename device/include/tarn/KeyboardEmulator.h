@@ -66,8 +66,9 @@ public:
     // that cannot be moved, stays as it is and the state lives only as long as the keyboard.
     // Ok when the file was loaded or does not exist yet; otherwise what happened.
     // Besides the keyboard's memory the file may switch on a latency and the defects below,
-    // one line each: "latency-us N", "forget-slot SLOT", "stuck-light INDEX VALUE" (switches it
-    // does not name stay as they are); saving writes back those that are on.
+    // one line each: "latency-us N", "forget-slot SLOT", "stuck-light INDEX VALUE",
+    // "deny-access" and "fail-writes-after N" (FailWritesAfter from every start). Switches it
+    // does not name stay as they are; saving writes back those that are on.
     TARN_EXPORT StateFileReport UseStateFile(const std::string& path);
     // Called, from the thread whose write completed, the first time the state cannot be saved;
     // later failures of the same keyboard are not reported again.
@@ -109,6 +110,10 @@ public:
     // (0..251) that holds `value` whatever is written to it.
     TARN_EXPORT void ForgetSlot(int slot);
     TARN_EXPORT void StickLight(int index, std::uint8_t value);
+    // The system refuses this user the keyboard: it is found, but opening it fails as
+    // PermissionDenied (a hidraw node without the udev rule's access).
+    TARN_EXPORT void DenyAccess(bool denied);
+    TARN_EXPORT bool AccessDenied() const;
     // Unplugged: the keyboard is not enumerated and every read and write on it fails.
     TARN_EXPORT void Unplug();
     TARN_EXPORT void Plug();
@@ -184,6 +189,8 @@ private:
     long readsUntilTimeout_ = -1;
     std::chrono::milliseconds timeoutWait_{0};
     bool plugged_ = true;
+    bool accessDenied_ = false;
+    long failWritesAfterStart_ = -1;
     std::set<int> forgottenSlots_;
     std::map<int, std::uint8_t> stuckLights_;
     std::mutex listenerMutex_;
