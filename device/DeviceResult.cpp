@@ -15,7 +15,8 @@ const char* DeviceResult::description() const {
         case DeviceStatus::BadArgument: return "the request was not valid";
         case DeviceStatus::BadFirmware: return "the firmware file is not valid";
         case DeviceStatus::OutOfMemory: return "out of memory";
-        case DeviceStatus::Busy: return "another program is using the keyboard";
+        case DeviceStatus::Busy:
+            return "another program is using the keyboard";
     }
     return "unknown status";
 }

@@ -2,14 +2,16 @@
 # Fails when the code leaves its layers:
 #  - a file includes a header of a layer above its own, or a header private to the device
 #    library (anything of device/ outside device/include) from outside the library;
-#  - Qt reaches the Qt-free folders (device/, app/config/, app/layout/);
-#  - system, hidapi or libudev headers appear outside device/platform/.
+#  - Qt reaches the Qt-free folders (device/, app/config/, app/layout/, app/cli/);
+#  - system, hidapi or libudev headers appear outside device/platform/ (only the terminal check
+#    of the command-line program, app/cli/Terminal.cpp, may use unistd.h).
 # The layers follow the CMake targets, one folder each:
 #   device/platform < device (jq5m_device; device/include/tarn is what programs may include)
 #   < config (jq5m_config) < skin (jq5m_skin) < windows (jq5m_operations, jq5m_keymap,
 #   jq5m_virtualkeyboard and any other dialog folder) < shell (jq5m_shell) < app/main.cpp;
 #   layout (jq5m_layout) is independent of config and below skin; the picture generator in
-#   resources/ uses layout and the header-only parts of config.
+#   resources/ uses layout and the header-only parts of config; the command-line program
+#   (app/cli, jq5m_cli) stands on config and layout beside the windows, without Qt.
 # The library's exported symbols are checked by check-exports.sh.
 set -u
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -30,6 +32,7 @@ layer_of() {
         app/layout/*) echo layout ;;
         app/skin/*) echo skin ;;
         app/shell/*) echo shell ;;
+        app/cli/*) echo cli ;;
         app/main.cpp) echo program ;;
         app/*/*) echo windows ;;
         resources/*) echo resources ;;
@@ -50,8 +53,9 @@ declare -A may_include=(
     [shell]="windows skin config layout device-public"
     [program]="shell windows skin config layout device-public"
     [resources]="layout config"
-    [tests]="program shell windows skin config layout resources device-public"
-    [internal-tests]="tests program shell windows skin config layout device device-platform device-public"
+    [cli]="config layout device-public"
+    [tests]="program shell windows skin cli config layout resources device-public"
+    [internal-tests]="tests program shell windows skin cli config layout device device-platform device-public"
 )
 
 # The file a quoted include names, searched as the compiler would: beside the includer, then
@@ -86,7 +90,7 @@ for file in "${files[@]}"; do
     done < <(grep -nE '^\s*#\s*include\s*"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s*"([^"]+)".*/\1:\2/')
 done
 
-if grep -rnE '^\s*#\s*include\s*[<"]Q[A-Za-z]*[>/"]' device app/config app/layout; then
+if grep -rnE '^\s*#\s*include\s*[<"]Q[A-Za-z]*[>/"]' device app/config app/layout app/cli; then
     fail "Qt headers in Qt-free code (above)"
 fi
 
@@ -100,6 +104,7 @@ while IFS= read -r hit; do
             fail "$hit: hidapi outside its backend, device/platform/HidapiTransport.cpp"
             continue
             ;;
+        app/cli/Terminal.cpp) [[ "$hit" == *'<unistd.h>'* ]] && continue ;;
     esac
     fail "$hit: system header outside device/platform"
 done < <(grep -rnE "^\s*#\s*include\s*<($system_headers)>" device app resources)

@@ -42,26 +42,30 @@ void PrintJson(const Json& json) { Say(json.dump(2)); }
 
 std::string ModelText(int deviceType) { return std::string(ModelName(deviceType)); }
 
-// Says why a device operation failed, with what the user can do about it, and returns the exit code.
+// Says why a device operation failed, with what the user can do about it, and returns the exit
+// code.
 int Failed(const std::string& doing, const tarn::DeviceResult& result) {
     std::string text = doing + " failed: " + result.description();
     if (!result.detail.empty()) text += " (" + result.detail + ")";
     Tell(text);
     switch (result.status) {
         case tarn::DeviceStatus::PermissionDenied:
-            Tell("the keyboard's /dev/hidraw node must be readable and writable by you: install the "
-                 "udev rule of the package and plug the keyboard in again (see \"Giving a user access "
-                 "to the keyboard\" in the README)");
+            Tell(
+                "the keyboard's /dev/hidraw node must be readable and writable by you: install the "
+                "udev rule of the package and plug the keyboard in again (see \"Giving a user "
+                "access to the keyboard\" in the README)");
             break;
         case tarn::DeviceStatus::NoKeyboard:
         case tarn::DeviceStatus::NotOpen:
             Tell("plug the keyboard in, or try the built-in emulated keyboard with --emulate");
             break;
         case tarn::DeviceStatus::Busy:
-            Tell("another program (the window program or another jq5m) is using the keyboard; "
-                 "try again when it has finished, or wait longer with --wait SECONDS");
+            Tell(
+                "another program (the window program or another jq5m) is using the keyboard; "
+                "try again when it has finished, or wait longer with --wait SECONDS");
             break;
-        default: break;
+        default:
+            break;
     }
     return Code(ExitOf(result.status));
 }
@@ -70,10 +74,14 @@ const char* ProfileRefusal(ProfileLoadError error) {
     switch (error) {
         case ProfileLoadError::Unreadable:
             return "the profile could not be read (missing, not accessible or too large)";
-        case ProfileLoadError::NotAProfile: return "this file is not a profile of this keyboard";
-        case ProfileLoadError::OtherModel: return "this profile belongs to another keyboard model";
-        case ProfileLoadError::Damaged: return "this profile is damaged (it is cut short)";
-        case ProfileLoadError::None: break;
+        case ProfileLoadError::NotAProfile:
+            return "this file is not a profile of this keyboard";
+        case ProfileLoadError::OtherModel:
+            return "this profile belongs to another keyboard model";
+        case ProfileLoadError::Damaged:
+            return "this profile is damaged (it is cut short)";
+        case ProfileLoadError::None:
+            break;
     }
     return "the profile was refused";
 }
@@ -104,8 +112,9 @@ void TellStateFile(const tarn::emulator::StateFileReport& report) {
 // One program run's view of the keyboard: the emulator when asked for, the model, the open
 // keyboard and its lock.
 class Session {
-public:
-    explicit Session(const Options& options) : options_(options), config_(std::make_unique<CKeyboardConfig>()) {
+  public:
+    explicit Session(const Options& options)
+        : options_(options), config_(std::make_unique<CKeyboardConfig>()) {
         if (options.emulate != 0) {
             const std::string state = options.emulateState.empty()
                                           ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
@@ -151,7 +160,7 @@ public:
         if (!Emulated()) std::this_thread::sleep_for(pause);
     }
 
-private:
+  private:
     std::string WaitText() const {
         char text[32];
         std::snprintf(text, sizeof text, "%g s", options_.waitSeconds);
@@ -165,7 +174,8 @@ private:
 
 // Runs one device step with its progress shown.
 template <typename Step>
-tarn::DeviceResult WithProgress(Progress& progress, const char* label, int total, int offset, Step step) {
+tarn::DeviceResult WithProgress(Progress& progress, const char* label, int total, int offset,
+                                Step step) {
     progress.Begin(label, total, offset);
     tarn::DeviceResult result = step(progress.Window());
     progress.End(result.ok());
@@ -174,9 +184,9 @@ tarn::DeviceResult WithProgress(Progress& progress, const char* label, int total
 
 tarn::DeviceResult ReadKeysAndColours(Session& session, Progress& progress, const char* label) {
     CKeyboardConfig& config = session.Config();
-    tarn::DeviceResult read = WithProgress(progress, label, tarn::kSlotCount, 1, [&](tarn::WindowHandle w) {
-        return config.ReadKeysFromDevice(w);
-    });
+    tarn::DeviceResult read =
+        WithProgress(progress, label, tarn::kSlotCount, 1,
+                     [&](tarn::WindowHandle w) { return config.ReadKeysFromDevice(w); });
     if (!read || config.deviceType > 1) return read;
     session.Settle(kSettleAfterKeyRead);
     return WithProgress(progress, "Reading colours", 1, 0,
@@ -196,8 +206,9 @@ int WriteConfiguration(Session& session, const Options& options, const std::stri
         !sent)
         return Failed("writing the keys", sent);
     if (colours) {
-        if (auto sent = WithProgress(progress, "Writing colours", 1, 0,
-                                     [&](tarn::WindowHandle) { return config.WriteLightsToDevice(); });
+        if (auto sent =
+                WithProgress(progress, "Writing colours", 1, 0,
+                             [&](tarn::WindowHandle) { return config.WriteLightsToDevice(); });
             !sent)
             return Failed("writing the colours", sent);
     }
@@ -208,6 +219,10 @@ int WriteConfiguration(Session& session, const Options& options, const std::stri
     }
 
     session.Settle(kSettleAfterWrite);
+    // The library's table still holds what was just sent; a slot the keyboard does not send
+    // back must read as empty, not as that.
+    if (!config.hwi.prepare())
+        return Failed("reading back", tarn::Failure(tarn::DeviceStatus::NotOpen));
     if (auto read = ReadKeysAndColours(session, progress, "Reading keys back"); !read)
         return Failed("reading back", read);
     const std::vector<Difference> differences = Compare(written, config, colours);
@@ -215,17 +230,20 @@ int WriteConfiguration(Session& session, const Options& options, const std::stri
     if (options.json) {
         Json list = Json::array();
         for (const Difference& d : differences) {
-            Json entry = {{"kind", d.colour ? "colour" : "key"}, {"key", d.key}, {"name", KeyName(d.key)}};
+            Json entry = {
+                {"kind", d.colour ? "colour" : "key"}, {"key", d.key}, {"name", KeyName(d.key)}};
             if (!d.colour) entry["layer"] = d.layer;
             entry["wrote"] = d.wrote;
             entry["holds"] = d.holds;
             list.push_back(std::move(entry));
         }
-        PrintJson({{"written", what}, {"model", model}, {"verified", differences.empty()},
+        PrintJson({{"written", what},
+                   {"model", model},
+                   {"verified", differences.empty()},
                    {"differences", std::move(list)}});
     } else if (differences.empty()) {
-        Say("Wrote " + what + " to the " + model + " and read it back: the keyboard holds every key" +
-            (colours ? " and colour." : "."));
+        Say("Wrote " + what + " to the " + model +
+            " and read it back: the keyboard holds every key" + (colours ? " and colour." : "."));
     } else {
         Say("Wrote " + what + " to the " + model + ", but the keyboard holds " +
             std::to_string(differences.size()) + (differences.size() == 1 ? " entry" : " entries") +
@@ -247,7 +265,8 @@ int RequireModel(Session& session) {
 }
 
 int StatusCommand(Session& session, const Options& options) {
-    const KeyboardStatus status = ProbeKeyboard(session.Config().hwi, [&] { return session.Lock(); });
+    const KeyboardStatus status =
+        ProbeKeyboard(session.Config().hwi, [&] { return session.Lock(); });
     session.Unlock();
     if (options.json) {
         Json json = {{"found", status.modelType != 0}};
@@ -256,12 +275,14 @@ int StatusCommand(Session& session, const Options& options) {
             json["modelType"] = status.modelType;
             json["node"] = status.node;
             json["emulated"] = status.emulated;
-            json["access"] = status.access ? "ok" : status.access.status == tarn::DeviceStatus::PermissionDenied
-                                                         ? "denied"
-                                                         : "failed";
+            json["access"] = status.access ? "ok"
+                             : status.access.status == tarn::DeviceStatus::PermissionDenied
+                                 ? "denied"
+                                 : "failed";
             if (!status.access) json["accessDetail"] = status.access.detail;
             json["firmware"] = status.version ? Json(status.firmware) : Json(nullptr);
-            if (status.access && !status.version) json["firmwareError"] = status.version.description();
+            if (status.access && !status.version)
+                json["firmwareError"] = status.version.description();
         }
         PrintJson(json);
     } else if (status.modelType != 0) {
@@ -272,7 +293,8 @@ int StatusCommand(Session& session, const Options& options) {
         if (!status.access && !status.access.detail.empty()) access += " (" + status.access.detail + ")";
         Say("Access:    " + access);
     }
-    if (status.modelType == 0) return Failed("finding the keyboard", tarn::Failure(tarn::DeviceStatus::NoKeyboard));
+    if (status.modelType == 0)
+        return Failed("finding the keyboard", tarn::Failure(tarn::DeviceStatus::NoKeyboard));
     if (!status.access) return Failed("opening the keyboard", status.access);
     if (!status.version) return Failed("reading the firmware version", status.version);
     return Code(Exit::Ok);
@@ -281,7 +303,8 @@ int StatusCommand(Session& session, const Options& options) {
 int WriteCommand(Session& session, const Options& options) {
     if (RequireModel(session) == 0) return Code(Exit::NoKeyboard);
     CKeyboardConfig& config = session.Config();
-    if (const ProfileLoadError error = config.LoadProfile(options.file); error != ProfileLoadError::None) {
+    if (const ProfileLoadError error = config.LoadProfile(options.file);
+        error != ProfileLoadError::None) {
         Tell(options.file + ": " + ProfileRefusal(error) + "; nothing was written to the " +
              ModelText(config.deviceType));
         return Code(Exit::RefusedFile);
@@ -303,8 +326,8 @@ int ReadCommand(Session& session, const Options& options) {
         Tell(options.file + ": the profile could not be saved; any file there is unchanged");
         return Code(Exit::RefusedFile);
     }
-    Say("Read the " + ModelText(config.deviceType) + "'s keys" + (config.deviceType <= 1 ? " and colours" : "") +
-        " into " + options.file + ".");
+    Say("Read the " + ModelText(config.deviceType) + "'s keys" +
+        (config.deviceType <= 1 ? " and colours" : "") + " into " + options.file + ".");
     return Code(Exit::Ok);
 }
 
@@ -333,7 +356,8 @@ int CountersCommand(Session& session, const Options& options) {
     if (RequireModel(session) == 0) return Code(Exit::NoKeyboard);
     if (auto opened = session.OpenAndLock(); !opened) return Failed("opening the keyboard", opened);
     CKeyboardConfig& config = session.Config();
-    if (auto read = config.ReadCountersFromDevice(); !read) return Failed("reading the counters", read);
+    if (auto read = config.ReadCountersFromDevice(); !read)
+        return Failed("reading the counters", read);
     session.Unlock();
 
     const auto keyJson = [&](int key) -> Json {
@@ -351,11 +375,14 @@ int CountersCommand(Session& session, const Options& options) {
         Say("Key presses on the " + ModelText(config.deviceType) + ":");
         for (int key = 1; key <= kKeyCount; ++key) {
             char line[64];
-            std::snprintf(line, sizeof line, "  %2d %-10s %10d", key, KeyName(key).c_str(), config.pressCount[key]);
+            std::snprintf(line, sizeof line, "  %2d %-10s %10d", key, KeyName(key).c_str(),
+                          config.pressCount[key]);
             Say(line);
         }
         const auto keyLine = [&](int key) {
-            return key < 1 ? std::string("none") : KeyText(key) + ", " + std::to_string(config.pressCount[key]) + " presses";
+            return key < 1
+                       ? std::string("none")
+                       : KeyText(key) + ", " + std::to_string(config.pressCount[key]) + " presses";
         };
         Say("Most pressed:  " + keyLine(config.mostPressedKey));
         Say("Least pressed: " + keyLine(config.leastPressedKey));
@@ -380,26 +407,37 @@ int CountersCommand(Session& session, const Options& options) {
 // Says why a firmware file is refused; true when it is not.
 bool FirmwareAccepted(const FirmwareFile& file, const std::string& path, int deviceType) {
     switch (file.error) {
-        case FirmwareFileError::None: return true;
-        case FirmwareFileError::Unreadable: Tell(path + ": the firmware file cannot be read"); break;
-        case FirmwareFileError::NotAFile: Tell(path + ": not a regular file"); break;
+        case FirmwareFileError::None:
+            return true;
+        case FirmwareFileError::Unreadable:
+            Tell(path + ": the firmware file cannot be read");
+            break;
+        case FirmwareFileError::NotAFile:
+            Tell(path + ": not a regular file");
+            break;
         case FirmwareFileError::TooLarge:
-            Tell(path + ": too large to be firmware (over " + std::to_string(kMaxFirmwareBytes >> 20) + " MB)");
+            Tell(path + ": too large to be firmware (over " +
+                 std::to_string(kMaxFirmwareBytes >> 20) + " MB)");
             break;
         case FirmwareFileError::OtherModel:
             if (deviceType == 0 && file.modelType == 0) {
-                Tell(path + ": the name is not that of a firmware file: it starts with the model's prefix, " +
-                     std::string(FirmwarePrefix(1)) + ", " + std::string(FirmwarePrefix(2)) + " or " +
-                     std::string(FirmwarePrefix(3)));
+                Tell(path +
+                     ": the name is not that of a firmware file: it starts with the model's "
+                     "prefix, " +
+                     std::string(FirmwarePrefix(1)) + ", " + std::string(FirmwarePrefix(2)) +
+                     " or " + std::string(FirmwarePrefix(3)));
             } else {
                 Tell(path + ": the firmware does not match; the " + ModelText(deviceType) +
                      " takes files named " + std::string(FirmwarePrefix(deviceType)) + "...");
             }
             break;
-        case FirmwareFileError::Malformed: break;
+        case FirmwareFileError::Malformed:
+            break;
     }
-    if (!file.check && (file.error == FirmwareFileError::Malformed || file.error == FirmwareFileError::OtherModel)) {
-        Tell(path + ":" + std::to_string(file.check.line) + ": not a valid firmware record: " + file.check.detail);
+    if (!file.check && (file.error == FirmwareFileError::Malformed ||
+                        file.error == FirmwareFileError::OtherModel)) {
+        Tell(path + ":" + std::to_string(file.check.line) +
+             ": not a valid firmware record: " + file.check.detail);
     }
     return false;
 }
@@ -415,21 +453,23 @@ int FirmwareCommand(Session& session, const Options& options) {
     if (auto opened = session.OpenAndLock(); !opened) return Failed("opening the keyboard", opened);
     Progress progress(stderr, StderrIsTerminal());
     CKeyboardConfig& config = session.Config();
-    const auto sent = WithProgress(progress, "Downloading firmware", 150, 0, [&](tarn::WindowHandle w) {
-        return config.hwi.WriteFirmware(file.text.c_str(), static_cast<int>(file.text.size()), w);
-    });
+    const auto sent =
+        WithProgress(progress, "Downloading firmware", 150, 0, [&](tarn::WindowHandle w) {
+            return config.hwi.WriteFirmware(file.text.c_str(), static_cast<int>(file.text.size()),
+                                            w);
+        });
     if (!sent) return Failed("downloading the firmware", sent);
     Say("The firmware is downloaded (" + std::to_string(file.records) +
-        " records). Keep the USB plug in until the three indicator lights flash together; the update "
-        "is then complete: unplug the keyboard and plug it in again.");
+        " records). Keep the USB plug in until the three indicator lights flash together; the "
+        "update is then complete: unplug the keyboard and plug it in again.");
     return Code(Exit::Ok);
 }
 
 int CheckFirmwareCommand(const Options& options) {
     const FirmwareFile file = ReadFirmwareFile(options.file, 0);
     if (!FirmwareAccepted(file, options.file, 0)) return Code(Exit::RefusedFile);
-    Say(options.file + ": firmware for the " + ModelText(file.modelType) + ", " + std::to_string(file.records) +
-        " well-formed records.");
+    Say(options.file + ": firmware for the " + ModelText(file.modelType) + ", " +
+        std::to_string(file.records) + " well-formed records.");
     return Code(Exit::Ok);
 }
 

@@ -64,10 +64,15 @@ std::string Items(const CRecordList& list, const char* separator) {
 
 std::string MacroPlay(const CRecordList& list) {
     switch (list.PlayMode) {
-        case 0: return "played " + std::to_string(list.Cycles) + (list.Cycles == 1 ? " time" : " times");
-        case 1: return "plays while held";
-        case 2: return "press to play, press again to stop";
-        default: return "play mode " + std::to_string(list.PlayMode);
+        case 0:
+            return "played " + std::to_string(list.Cycles) +
+                   (list.Cycles == 1 ? " time" : " times");
+        case 1:
+            return "plays while held";
+        case 2:
+            return "press to play, press again to stop";
+        default:
+            return "play mode " + std::to_string(list.PlayMode);
     }
 }
 
@@ -79,19 +84,27 @@ std::string DescribeEntry(const CKeyboardConfig& config, int key, int layer) {
     const std::string codeName = Utf8(config.DeviceCodeName(config.code[e]));
     if (config.mode[e] <= 0) return "not set";  // the keyboard gets an empty key either way
     switch (static_cast<KeyMode>(config.mode[e])) {
-        case KeyMode::NotSet: return "not set";
-        case KeyMode::Single: return "single key: " + codeName;
-        case KeyMode::Combo: return "combination: " + Items(list, " + ");
+        case KeyMode::NotSet:
+            return "not set";
+        case KeyMode::Single:
+            return "single key: " + codeName;
+        case KeyMode::Combo:
+            return "combination: " + Items(list, " + ");
         case KeyMode::Macro:
             return "macro, " + MacroPlay(list) + ", " +
-                   (list.IsAutoInterval ? "every " + std::to_string(list.Delay) + " ms" : "own delays") +
+                   (list.IsAutoInterval ? "every " + std::to_string(list.Delay) + " ms"
+                                        : "own delays") +
                    ": " + Items(list, ", ");
         case KeyMode::Emulation:
             return "continuous, every " + std::to_string(list.Delay) + " ms: " + Items(list, ", ");
-        case KeyMode::Multimedia: return "multimedia: " + codeName;
-        case KeyMode::Mouse: return "mouse: " + codeName;
-        case KeyMode::Function: return "function: " + codeName;
-        case KeyMode::Power: return "power: " + codeName;
+        case KeyMode::Multimedia:
+            return "multimedia: " + codeName;
+        case KeyMode::Mouse:
+            return "mouse: " + codeName;
+        case KeyMode::Function:
+            return "function: " + codeName;
+        case KeyMode::Power:
+            return "power: " + codeName;
     }
     return "mode " + std::to_string(config.mode[e]);
 }

@@ -19,18 +19,24 @@ enum class Exit : int {
 // The exit code of a failed device operation.
 constexpr Exit ExitOf(tarn::DeviceStatus status) {
     switch (status) {
-        case tarn::DeviceStatus::Ok: return Exit::Ok;
-        case tarn::DeviceStatus::PermissionDenied: return Exit::Permission;
+        case tarn::DeviceStatus::Ok:
+            return Exit::Ok;
+        case tarn::DeviceStatus::PermissionDenied:
+            return Exit::Permission;
         case tarn::DeviceStatus::NoKeyboard:
-        case tarn::DeviceStatus::NotOpen: return Exit::NoKeyboard;
-        case tarn::DeviceStatus::Busy: return Exit::Busy;
-        case tarn::DeviceStatus::BadFirmware: return Exit::RefusedFile;
+        case tarn::DeviceStatus::NotOpen:
+            return Exit::NoKeyboard;
+        case tarn::DeviceStatus::Busy:
+            return Exit::Busy;
+        case tarn::DeviceStatus::BadFirmware:
+            return Exit::RefusedFile;
         case tarn::DeviceStatus::Disconnected:
         case tarn::DeviceStatus::TimedOut:
         case tarn::DeviceStatus::IoError:
         case tarn::DeviceStatus::ProtocolError:
         case tarn::DeviceStatus::BadArgument:
-        case tarn::DeviceStatus::OutOfMemory: break;
+        case tarn::DeviceStatus::OutOfMemory:
+            break;
     }
     return Exit::DeviceFailed;
 }

@@ -19,12 +19,23 @@ std::string Escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -66,9 +77,9 @@ std::string HeatmapSvg(const std::array<int, kKeyCount + 1>& presses, std::strin
     const int height = keysTop + (bottom - top) + kLegendHeight + kMargin;
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
+           " " + std::to_string(height) + "\" font-family=\"sans-serif\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#141414\"/>\n";
     svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(kMargin + 16) +
            "\" font-size=\"16\" fill=\"#C8C8C8\">" + Escaped(modelName) + ": key presses</text>\n";
@@ -83,17 +94,19 @@ std::string HeatmapSvg(const std::array<int, kKeyCount + 1>& presses, std::strin
         const int w = r.right - r.left - 2;
         const int h = r.bottom - r.top - 2;
         const std::string name = Escaped(KeyName(key));
-        svg += "<g>\n<title>" + name + ": " + std::to_string(count) + (count == 1 ? " press" : " presses") +
-               "</title>\n";
+        svg += "<g>\n<title>" + name + ": " + std::to_string(count) +
+               (count == 1 ? " press" : " presses") + "</title>\n";
         svg += "<rect class=\"key\" data-key=\"" + std::to_string(key) + "\" data-presses=\"" +
-               std::to_string(count) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-               "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
-               "\" rx=\"4\" fill=\"" + fill + "\" stroke=\"#505050\"/>\n";
-        svg += "<text x=\"" + std::to_string(x + w / 2) + "\" y=\"" + std::to_string(y + h / 2 - 2) +
+               std::to_string(count) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+               std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+               std::to_string(h) + "\" rx=\"4\" fill=\"" + fill + "\" stroke=\"#505050\"/>\n";
+        svg += "<text x=\"" + std::to_string(x + w / 2) + "\" y=\"" +
+               std::to_string(y + h / 2 - 2) +
                "\" font-size=\"10\" text-anchor=\"middle\" fill=\"#FFFFFF\">" + name + "</text>\n";
-        svg += "<text x=\"" + std::to_string(x + w / 2) + "\" y=\"" + std::to_string(y + h / 2 + 11) +
-               "\" font-size=\"9\" text-anchor=\"middle\" fill=\"#E0E0E0\">" + std::to_string(count) +
-               "</text>\n</g>\n";
+        svg += "<text x=\"" + std::to_string(x + w / 2) + "\" y=\"" +
+               std::to_string(y + h / 2 + 11) +
+               "\" font-size=\"9\" text-anchor=\"middle\" fill=\"#E0E0E0\">" +
+               std::to_string(count) + "</text>\n</g>\n";
     }
 
     // The scale: a gradient bar from one press to the most presses.
@@ -101,14 +114,16 @@ std::string HeatmapSvg(const std::array<int, kKeyCount + 1>& presses, std::strin
     const int barWidth = std::min(300, width - 2 * kMargin);
     svg += "<defs><linearGradient id=\"heat\">";
     for (int i = 0; i <= 6; ++i) {
-        svg += "<stop offset=\"" + std::to_string(i * 100 / 6) + "%\" stop-color=\"" + HeatColour(i / 6.0) + "\"/>";
+        svg += "<stop offset=\"" + std::to_string(i * 100 / 6) + "%\" stop-color=\"" +
+               HeatColour(i / 6.0) + "\"/>";
     }
     svg += "</linearGradient></defs>\n";
-    svg += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(legendTop) + "\" width=\"" +
-           std::to_string(barWidth) + "\" height=\"10\" fill=\"url(#heat)\"/>\n";
+    svg += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(legendTop) +
+           "\" width=\"" + std::to_string(barWidth) + "\" height=\"10\" fill=\"url(#heat)\"/>\n";
     svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(legendTop + 24) +
            "\" font-size=\"11\" fill=\"#C8C8C8\">1</text>\n";
-    svg += "<text x=\"" + std::to_string(kMargin + barWidth) + "\" y=\"" + std::to_string(legendTop + 24) +
+    svg += "<text x=\"" + std::to_string(kMargin + barWidth) + "\" y=\"" +
+           std::to_string(legendTop + 24) +
            "\" font-size=\"11\" text-anchor=\"end\" fill=\"#C8C8C8\">" + std::to_string(most) +
            " presses</text>\n";
     svg += "</svg>\n";

@@ -11,9 +11,11 @@ namespace jq5m::cli {
 
 const char* HelpText() {
     return "Usage: jq5m [OPTIONS] COMMAND [ARGUMENTS]\n"
-           "Applies profiles to JQ5M keyboards (JQ5M(NOVA)Ble, JQ5M(S)Ble, JQ5M(S)), reads them back,\n"
+           "Applies profiles to JQ5M keyboards (JQ5M(NOVA)Ble, JQ5M(S)Ble, JQ5M(S)), reads them "
+           "back,\n"
            "shows press counters and updates firmware, from a shell or a script. The window\n"
-           "program is jq5m-gui; jq5m never talks to a keyboard while it does, nor it while jq5m does.\n"
+           "program is jq5m-gui; jq5m never talks to a keyboard while it does, nor it while jq5m "
+           "does.\n"
            "\n"
            "Commands:\n"
            "  status                 the attached keyboard: model, firmware version, device node\n"
@@ -41,10 +43,12 @@ const char* HelpText() {
            "                         for; needs no keyboard\n"
            "\n"
            "Options:\n"
-           "  --json                 print the result as JSON on standard output (status, counters\n"
+           "  --json                 print the result as JSON on standard output (status, "
+           "counters\n"
            "                         and --verify)\n"
            "  --emulate[=1|2|3]      use the built-in emulated keyboard (model type, default 1:\n"
-           "                         1 JQ5M(NOVA)Ble, 2 JQ5M(S)Ble, 3 JQ5M(S)) instead of real ones\n"
+           "                         1 JQ5M(NOVA)Ble, 2 JQ5M(S)Ble, 3 JQ5M(S)) instead of real "
+           "ones\n"
            "  --emulate-state FILE   keep the emulated keyboard's memory in FILE (default:\n"
            "                         $XDG_STATE_HOME/jq5m/emulated-keyboard-<model>.state)\n"
            "  --wait SECONDS         how long to wait while another program uses the keyboard\n"
@@ -71,14 +75,16 @@ const char* HelpText() {
            "  $ jq5m write ~/keyboard/work.pro --verify\n"
            "  $ jq5m read backup.pro\n"
            "  $ jq5m counters --heatmap presses.svg\n"
-           "  $ jq5m check-firmware 'JQ5M(NOVA)BLe_2.17.bin' && jq5m firmware 'JQ5M(NOVA)BLe_2.17.bin'\n"
+           "  $ jq5m check-firmware 'JQ5M(NOVA)BLe_2.17.bin' && jq5m firmware "
+           "'JQ5M(NOVA)BLe_2.17.bin'\n"
            "  $ jq5m --emulate status --json\n";
 }
 
 namespace {
 
 int UsageError(const std::string& what) {
-    std::fprintf(stderr, "jq5m: %s\nRun 'jq5m --help' for the commands and options.\n", what.c_str());
+    std::fprintf(stderr, "jq5m: %s\nRun 'jq5m --help' for the commands and options.\n",
+                 what.c_str());
     return Code(Exit::Usage);
 }
 
@@ -119,8 +125,8 @@ int Main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // The help flag is ours, so no parse "error" is a request for help.
-        return UsageError(e.what());
+        // Asking for help is never a mistake, not even beside one ("jq5m write --help").
+        if (!help) return UsageError(e.what());
     }
     if (!app.get_subcommands().empty()) options.command = app.get_subcommands().front()->get_name();
 
@@ -135,7 +141,8 @@ int Main(int argc, char** argv) {
     if (options.command.empty()) {
         return UsageError("no command given (the window program is jq5m-gui)");
     }
-    if (options.json && options.command != "status" && options.command != "counters" && !options.verify)
+    if (options.json && options.command != "status" && options.command != "counters" &&
+        !options.verify)
         return UsageError("--json is for status, counters and --verify");
     if (options.verify && options.command == "default" && !options.write)
         return UsageError("default --verify needs --write");

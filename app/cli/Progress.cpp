@@ -14,9 +14,10 @@ constexpr int kBarWidth = 30;
 Progress::Progress(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {
     // The library posts from the thread that runs the operation, which is ours: the poster
     // reaches this object directly.
-    tarn::SetMessagePoster([](void* receiver, unsigned message, std::uintptr_t wParam, std::intptr_t) {
-        if (message == tarn::kMsgProgressStep) static_cast<Progress*>(receiver)->Posted(wParam);
-    });
+    tarn::SetMessagePoster(
+        [](void* receiver, unsigned message, std::uintptr_t wParam, std::intptr_t) {
+            if (message == tarn::kMsgProgressStep) static_cast<Progress*>(receiver)->Posted(wParam);
+        });
     window_ = tarn::RegisterWindow(this);
 }
 
@@ -36,7 +37,9 @@ void Progress::Begin(std::string label, int total, int offset) {
 
 void Progress::Posted(std::uintptr_t value) {
     if (!running_) return;
-    const int done = static_cast<int>(std::min<std::uintptr_t>(value, static_cast<std::uintptr_t>(total_))) + offset_;
+    const int done =
+        static_cast<int>(std::min<std::uintptr_t>(value, static_cast<std::uintptr_t>(total_))) +
+        offset_;
     // A key read posts the slot of each record as it arrives; the bar only grows.
     if (done <= done_) return;
     done_ = std::min(done, total_);

@@ -11,7 +11,7 @@ namespace jq5m::cli {
 // Shows the progress steps the library posts during a long operation on standard error: a
 // bar redrawn in place on a terminal, one line per step otherwise (logs, pipes, ssh -T).
 class Progress {
-public:
+  public:
     Progress(std::FILE* out, bool terminal);
     ~Progress();
     Progress(const Progress&) = delete;
@@ -27,7 +27,7 @@ public:
     // Ends the operation: a full bar and "done", or "failed".
     void End(bool ok);
 
-private:
+  private:
     void Show();
 
     std::FILE* out_;

@@ -21,9 +21,9 @@ struct WrittenConfig {
 WrittenConfig Snapshot(const CKeyboardConfig& config);
 
 struct Difference {
-    bool colour;    // a key's colour; otherwise its assignment on `layer`
-    int key;        // 1..84
-    int layer;      // 0..2; 0 for a colour
+    bool colour;  // a key's colour; otherwise its assignment on `layer`
+    int key;      // 1..84
+    int layer;    // 0..2; 0 for a colour
     std::string wrote;
     std::string holds;
 };

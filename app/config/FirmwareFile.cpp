@@ -66,8 +66,8 @@ FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, int deviceType)
         return file;
     }
     // The text is checked even for a file of another model, so a check can tell both.
-    file.check = tarn::CTarnHWI::CheckFirmware(file.text.c_str(), static_cast<int>(file.text.size()),
-                                                &file.records);
+    file.check = tarn::CTarnHWI::CheckFirmware(file.text.c_str(),
+                                               static_cast<int>(file.text.size()), &file.records);
     const bool otherModel =
         file.modelType == 0 ||
         (deviceType != 0 && file.modelType != static_cast<int>(ModelIndex(deviceType)) + 1);

@@ -116,7 +116,8 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
         // The pause before a second step lets the keyboard settle, so the lock stays held;
         // the last pause is only for the user to see the full bar.
         if (plan.then == nullptr) keyboardLock.Release();
-        std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead : waits.afterOperation);
+        std::this_thread::sleep_for(plan.waitsAfterKeyRead ? waits.afterKeyRead
+                                                           : waits.afterOperation);
         if (plan.then != nullptr) {
             tarn::DeviceResult then = plan.then(config, window);
             if (result) result = std::move(then);

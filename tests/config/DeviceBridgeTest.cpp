@@ -150,7 +150,8 @@ TEST_F(DeviceBridge, KeyArraysSurviveTheRoundTrip) {
     Set(2, 0, KeyMode::Single, 4);
     Set(3, 1, KeyMode::Mouse, 199);
     Set(4, 0, KeyMode::Combo, 0, ListOf({u"A", u"S"}, 6));
-    Set(6, 0, KeyMode::Macro, 0, Macro({u"A Down", u"<30 ms>", u"S Down", u"<45 ms>", u"A UP"}, false, 0, 2, 5));
+    Set(6, 0, KeyMode::Macro, 0,
+        Macro({u"A Down", u"<30 ms>", u"S Down", u"<45 ms>", u"A UP"}, false, 0, 2, 5));
     Set(7, 2, KeyMode::Macro, 0, Macro({u"A Down", u"A UP"}, true, 50, 0, 7));
     Set(8, 0, KeyMode::Emulation, 0, ListOf({u"A", u"S", u"A"}));
     ASSERT_TRUE(config->WriteKeysToDevice(nullptr));
@@ -164,7 +165,8 @@ TEST_F(DeviceBridge, KeyArraysSurviveTheRoundTrip) {
     EXPECT_EQ(config->KeyArray(85, 0), std::vector<int>{});
     for (int layer = 0; layer < jq5m::kLayerCount; ++layer) {
         for (int key = 1; key <= jq5m::kKeyCount; ++key)
-            EXPECT_EQ(reader->KeyArray(key, layer), config->KeyArray(key, layer)) << "key " << key << " layer " << layer;
+            EXPECT_EQ(reader->KeyArray(key, layer), config->KeyArray(key, layer))
+                << "key " << key << " layer " << layer;
     }
     // A key the keyboard does not keep is a difference.
     Set(9, 0, KeyMode::Single, 5);

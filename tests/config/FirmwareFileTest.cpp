@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 const std::string kGood = ":0400000001020304F2\r\n:00000001FF\r\n";
 
 class FirmwareFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) / ("jq5m-firmware-" + std::to_string(::getpid()));
         fs::create_directories(folder);
@@ -44,18 +44,22 @@ TEST_F(FirmwareFileTest, RefusalsSayWhy) {
     };
     fs::create_directories(folder / "JQ5M(NOVA)BLe_folder.bin");
     const Case cases[] = {
-        {"well-formed, for the model", Write("JQ5M(NOVA)BLe_1.2.bin", kGood), 1, FirmwareFileError::None, 1},
+        {"well-formed, for the model", Write("JQ5M(NOVA)BLe_1.2.bin", kGood), 1,
+         FirmwareFileError::None, 1},
         {"name exactly the prefix", Write("JQ5M(S)_.bin", kGood), 3, FirmwareFileError::None, 3},
         {"any model, by its name", Write("JQ5M(S)BLe_2.bin", kGood), 0, FirmwareFileError::None, 2},
-        {"another model's file", Write("JQ5M(S)BLe_3.bin", kGood), 3, FirmwareFileError::OtherModel, 2},
-        {"prefix in other letter case", Write("JQ5M(NOVA)Ble_4.bin", kGood), 1, FirmwareFileError::OtherModel, 0},
+        {"another model's file", Write("JQ5M(S)BLe_3.bin", kGood), 3, FirmwareFileError::OtherModel,
+         2},
+        {"prefix in other letter case", Write("JQ5M(NOVA)Ble_4.bin", kGood), 1,
+         FirmwareFileError::OtherModel, 0},
         {"named for no model", Write("firmware.bin", kGood), 0, FirmwareFileError::OtherModel, 0},
         {"missing", folder / "JQ5M(NOVA)BLe_none.bin", 1, FirmwareFileError::Unreadable, 1},
         {"a folder", folder / "JQ5M(NOVA)BLe_folder.bin", 1, FirmwareFileError::NotAFile, 1},
-        {"a bad checksum on line 2", Write("JQ5M(NOVA)BLe_5.bin", ":0400000001020304F2\r\n:00000001FE\r\n"), 1,
+        {"a bad checksum on line 2",
+         Write("JQ5M(NOVA)BLe_5.bin", ":0400000001020304F2\r\n:00000001FE\r\n"), 1,
          FirmwareFileError::Malformed, 1, 2},
-        {"too large", Write("JQ5M(NOVA)BLe_6.bin", std::string(jq5m::kMaxFirmwareBytes + 1, ':')), 1,
-         FirmwareFileError::TooLarge, 1},
+        {"too large", Write("JQ5M(NOVA)BLe_6.bin", std::string(jq5m::kMaxFirmwareBytes + 1, ':')),
+         1, FirmwareFileError::TooLarge, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,7 +109,8 @@ TEST_F(EmulatorStateTest, DefectsNamedInTheFileOutliveWrites) {
 
     const auto fresh = ReadFrom(keyboard);
     EXPECT_EQ(fresh->slots[Slot(1, 2)], nullptr) << "the forgotten slot reads back empty";
-    EXPECT_EQ(Describe(fresh->slots[Slot(1, 1)].get()), Describe(AsReadBack(*board->slots[Slot(1, 1)]).get()));
+    EXPECT_EQ(Describe(fresh->slots[Slot(1, 1)].get()),
+              Describe(AsReadBack(*board->slots[Slot(1, 1)]).get()));
     EXPECT_EQ(fresh->lightArea[5], 200);
     EXPECT_EQ(fresh->lightArea[6], board->lightArea[6]);
 

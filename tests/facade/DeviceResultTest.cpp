@@ -41,7 +41,8 @@ TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
         {"no keyboard attached", [] { tarn::emulator::UseEmulatedBus(); },
          [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::NoKeyboard, ""},
         {"a keyboard the system refuses this user", [&] { keyboard->DenyAccess(true); },
-         [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::PermissionDenied, "Permission denied"},
+         [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::PermissionDenied,
+         "Permission denied"},
         {"another program holding the keyboard",
          [&] { static_cast<void>(otherProgram.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(0))); },
          [&] {

@@ -73,7 +73,8 @@ TEST_F(FirmwareDownload, RecordsArriveIntactAndProgressOnlyGrows) {
         posts.clear();
         const std::string text = Firmware(c.lines - 1);
         int records = 0;
-        EXPECT_TRUE(tarn::CTarnHWI::CheckFirmware(text.c_str(), static_cast<int>(text.size()), &records));
+        EXPECT_TRUE(
+            tarn::CTarnHWI::CheckFirmware(text.c_str(), static_cast<int>(text.size()), &records));
         EXPECT_EQ(records, c.lines);
         ASSERT_TRUE(Download(text));
         EXPECT_EQ(ProgressSteps(), c.expectedPosts) << c.lines << " lines";

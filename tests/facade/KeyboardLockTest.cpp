@@ -80,7 +80,8 @@ TEST(KeyboardLock, WaiterGetsTheKeyboardWhenTheHolderLetsGo) {
 TEST(KeyboardLock, FileNamesTheKeyboardInTheRuntimeFolder) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = runtime ? runtime : "";
-    const auto folder = std::filesystem::path(::testing::TempDir()) / ("jq5m-lock-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("jq5m-lock-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     const std::string file = KeyboardLock::FileFor("/dev/hidraw3");
@@ -88,14 +89,17 @@ TEST(KeyboardLock, FileNamesTheKeyboardInTheRuntimeFolder) {
         KeyboardLock lock;
         EXPECT_TRUE(lock.Acquire("/dev/hidraw3", 0ms));
     }
-    if (runtime) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 
     EXPECT_EQ(file, (folder / "jq5m-_dev_hidraw3.lock").string());
     EXPECT_TRUE(std::filesystem::exists(file));
     // Without a runtime folder the name in /tmp carries the user.
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(KeyboardLock::FileFor("k#1"), "/tmp/jq5m-" + std::to_string(::geteuid()) + "-k_1.lock");
+    EXPECT_EQ(KeyboardLock::FileFor("k#1"),
+              "/tmp/jq5m-" + std::to_string(::geteuid()) + "-k_1.lock");
     if (runtime) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     std::filesystem::remove_all(folder);
 }
@@ -103,7 +107,8 @@ TEST(KeyboardLock, FileNamesTheKeyboardInTheRuntimeFolder) {
 TEST(KeyboardLock, LinkUnderTheLockNameIsNotFollowed) {
     const std::string keyboard = TestKeyboard("planted");
     const std::string file = KeyboardLock::FileFor(keyboard);
-    const auto target = std::filesystem::path(::testing::TempDir()) / ("jq5m-target-" + std::to_string(::getpid()));
+    const auto target =
+        std::filesystem::path(::testing::TempDir()) / ("jq5m-target-" + std::to_string(::getpid()));
     std::filesystem::remove(file);
     std::filesystem::create_symlink(target, file);
     const auto result = KeyboardLock().Acquire(keyboard, 0ms);

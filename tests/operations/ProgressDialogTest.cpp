@@ -372,7 +372,8 @@ class ProgressDialogTest : public QObject {
         QVERIFY(otherProgram.Acquire(config->hwi.DeviceNode(), 0ms));
         keyboard->ClearLog();
 
-        auto dialog = MakeDialog(kOperationReadCounters, WorkerWaits{20ms, 20ms, std::chrono::milliseconds(patienceMs)});
+        auto dialog = MakeDialog(kOperationReadCounters,
+                                 WorkerWaits{20ms, 20ms, std::chrono::milliseconds(patienceMs)});
         bool sentWhileHeld = false;
         const auto letGo = [&] {
             sentWhileHeld = !keyboard->HostReports().empty();

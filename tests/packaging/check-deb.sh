@@ -18,7 +18,8 @@ debs=("$out"/jq5m_*.deb)
 deb=${debs[0]}
 
 listing=$(dpkg-deb -c "$deb")
-for path in "./usr/bin/jq5m -> ../lib/jq5m/JQ5M(NOVA)Ble" "./usr/lib/jq5m/JQ5M(NOVA)Ble" \
+for path in "./usr/bin/jq5m-gui -> ../lib/jq5m/JQ5M(NOVA)Ble" ./usr/bin/jq5m ./usr/share/man/man1/jq5m.1.gz \
+    "./usr/lib/jq5m/JQ5M(NOVA)Ble" \
     "./usr/lib/jq5m/libJQ5M(NOVA)VarAVU.so" "./usr/lib/jq5m/JQ5M(NOVA)BleRES.rcc" \
     "./usr/lib/jq5m/JQ5M(NOVA)Ble.chm" ./usr/lib/jq5m/help/index.html \
     ./usr/lib/jq5m/help/zh-index.html ./usr/share/applications/jq5m.desktop \

@@ -20,7 +20,7 @@ enum class DeviceStatus : int {
     BadArgument,       // a missing buffer, an unknown array kind, a key that does not exist
     BadFirmware,       // the firmware text is not well-formed; nothing was sent
     OutOfMemory,
-    Busy,              // another program kept the keyboard for longer than we would wait
+    Busy,  // another program kept the keyboard for longer than we would wait
 };
 
 // The outcome of a device operation: converts to true on success, and on failure keeps what

@@ -15,7 +15,7 @@ namespace tarn {
 // held with flock(2): the system drops it when its holder ends, however it ends. Two locks
 // of one process exclude each other as well.
 class KeyboardLock {
-public:
+  public:
     KeyboardLock() = default;
     TARN_EXPORT ~KeyboardLock();
     TARN_EXPORT KeyboardLock(KeyboardLock&& other) noexcept;
@@ -37,7 +37,7 @@ public:
     // '-' turned into '_'.
     TARN_EXPORT static std::string FileFor(const std::string& keyboardNode);
 
-private:
+  private:
     int fd_ = -1;
 };
 

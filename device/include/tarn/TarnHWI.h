@@ -90,7 +90,7 @@ public:
     TARN_EXPORT static DeviceResult CheckFirmware(const char* text, int length,
                                                   int* records = nullptr);
 
-private:
+  private:
     std::unique_ptr<CTarnUtil> device;
     std::unique_ptr<CTarn> keyboard;
     char16_t version[64] = {};
