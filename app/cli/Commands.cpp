@@ -51,9 +51,10 @@ int Failed(const std::string& doing, const tarn::DeviceResult& result) {
     switch (result.status) {
         case tarn::DeviceStatus::PermissionDenied:
             Tell(
-                "the keyboard's /dev/hidraw node must be readable and writable by you: install the "
-                "udev rule of the package and plug the keyboard in again (see \"Giving a user "
-                "access to the keyboard\" in the README)");
+                "this user may not open the keyboard's node: install the package's udev rule (or "
+                "copy 70-jq5m-keyboard.rules to /etc/udev/rules.d/), run 'sudo udevadm control "
+                "--reload-rules && sudo udevadm trigger', then plug the keyboard in again (see "
+                "\"Giving a user access to the keyboard\" in the README)");
             break;
         case tarn::DeviceStatus::NoKeyboard:
         case tarn::DeviceStatus::NotOpen:
@@ -91,20 +92,23 @@ const char* ProfileRefusal(ProfileLoadError error) {
 void TellStateFile(const tarn::emulator::StateFileReport& report) {
     using Status = tarn::emulator::StateFileReport::Status;
     switch (report.status) {
-        case Status::Ok: break;
+        case Status::Ok:
+            break;
         case Status::Damaged:
-            Tell("the emulated keyboard's state file " + report.path + " is damaged (" + report.reason +
-                 ") and was not loaded" +
+            Tell("the emulated keyboard's state file " + report.path + " is damaged (" +
+                 report.reason + ") and was not loaded" +
                  (report.keptAs.empty() ? std::string("; it is left as it is")
                                         : "; it was kept as " + report.keptAs) +
                  ", and the keyboard starts in its factory state");
             break;
         case Status::Unreadable:
-            Tell("the emulated keyboard's state file " + report.path + " could not be used (" + report.reason +
+            Tell("the emulated keyboard's state file " + report.path + " could not be used (" +
+                 report.reason +
                  "); the keyboard starts in its factory state and keeps nothing after this run");
             break;
         case Status::NotSaved:
-            Tell("the emulated keyboard's state could not be saved to " + report.path + " (" + report.reason + ")");
+            Tell("the emulated keyboard's state could not be saved to " + report.path + " (" +
+                 report.reason + ")");
             break;
     }
 }
@@ -116,9 +120,10 @@ class Session {
     explicit Session(const Options& options)
         : options_(options), config_(std::make_unique<CKeyboardConfig>()) {
         if (options.emulate != 0) {
-            const std::string state = options.emulateState.empty()
-                                          ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
-                                          : options.emulateState;
+            const std::string state =
+                options.emulateState.empty()
+                    ? tarn::emulator::DefaultEmulatorStateFile(options.emulate)
+                    : options.emulateState;
             auto keyboard = std::make_shared<tarn::emulator::KeyboardEmulator>(options.emulate);
             TellStateFile(keyboard->UseStateFile(state));
             keyboard->OnStateFileProblem(TellStateFile);
@@ -289,8 +294,10 @@ int StatusCommand(Session& session, const Options& options) {
         Say("Keyboard:  " + ModelText(status.modelType));
         Say("Firmware:  " + (status.version ? status.firmware : std::string("(not read)")));
         Say("Device:    " + status.node + (status.emulated ? " (emulated)" : ""));
-        std::string access = status.access ? "read and write" : std::string("refused: ") + status.access.description();
-        if (!status.access && !status.access.detail.empty()) access += " (" + status.access.detail + ")";
+        std::string access = status.access ? "read and write"
+                                           : std::string("refused: ") + status.access.description();
+        if (!status.access && !status.access.detail.empty())
+            access += " (" + status.access.detail + ")";
         Say("Access:    " + access);
     }
     if (status.modelType == 0)

@@ -10,8 +10,8 @@ namespace jq5m::cli {
 
 // What `jq5m status` reports about the attached keyboard.
 struct KeyboardStatus {
-    int modelType = 0;          // 0: no JQ5M keyboard is attached
-    std::string node;           // the /dev/hidraw node, or the emulated keyboard's state file
+    int modelType = 0;  // 0: no JQ5M keyboard is attached
+    std::string node;   // the /dev/hidraw node, or the emulated keyboard's state file
     bool emulated = false;
     tarn::DeviceResult access;   // whether this user may open it, and if not why (CTarnHWI::Open)
     tarn::DeviceResult version;  // the version query's outcome; not asked when access failed

@@ -44,7 +44,10 @@ TEST_F(FacadeFixture, FailuresSayWhatWentWrong) {
          [] { return tarn::CTarnHWI().Open(); }, DeviceStatus::PermissionDenied,
          "Permission denied"},
         {"another program holding the keyboard",
-         [&] { static_cast<void>(otherProgram.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(0))); },
+         [&] {
+             static_cast<void>(
+                 otherProgram.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(0)));
+         },
          [&] {
              tarn::KeyboardLock lock;
              return lock.Acquire(hwi.DeviceNode(), std::chrono::milliseconds(20));
