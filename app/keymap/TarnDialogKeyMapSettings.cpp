@@ -10,11 +10,14 @@
 
 #include "config/KeyboardConfig.h"
 #include "keymap/RecordEditing.h"
+#include "keymap/RecordingCapture.h"
 #include "keymap/SkinScrollBar.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/ScrollBarLayout.h"
 #include "skin/KeyboardPicture.h"
 #include "skin/SkinLayout.h"
+#include "skin/WindowMessages.h"
+#include "tarn/KeyboardHook.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 namespace jq5m {
@@ -57,7 +60,9 @@ CTarnDialogKeyMapSettings::CTarnDialogKeyMapSettings(CKeyboardConfig& config,
                     PicturesOf(resources, kKeyMapSingleKeyPage, config.deviceType),
                     SkinContext{&config.scale, &config.language, &resources}, parent),
       model(config),
-      defaults(&DefaultCodesOf(config.deviceType)) {
+      defaults(&DefaultCodesOf(config.deviceType)),
+      recorder(config.names, {}, tarn::CapturedKeyDown),
+      registration(std::make_unique<WindowRegistration>(this)) {
     FillItemsFromLayout(Items(), 0, layout::kKeyMapItems);
     // The code items' texts are their tooltips; nothing draws them as captions.
     for (std::size_t i = 0; i < Items().size(); ++i) {
@@ -89,7 +94,9 @@ CTarnDialogKeyMapSettings::CTarnDialogKeyMapSettings(CKeyboardConfig& config,
     ShowPage(choice.page);
 }
 
-CTarnDialogKeyMapSettings::~CTarnDialogKeyMapSettings() = default;
+CTarnDialogKeyMapSettings::~CTarnDialogKeyMapSettings() {
+    StopRecording(false);
+}
 
 void CTarnDialogKeyMapSettings::CreateChildControls() {
     const float s = UiScale();
@@ -294,10 +301,24 @@ void CTarnDialogKeyMapSettings::Ok() {
 
 void CTarnDialogKeyMapSettings::reject() { done(kResultCancel); }
 
+void CTarnDialogKeyMapSettings::done(int result) {
+    // The program may be ending (unplugged, the notification icon's menu): no message now.
+    StopRecording(false);
+    SkinnedDialog::done(result);
+}
+
 void CTarnDialogKeyMapSettings::OnCommand(int id, int itemIndex) {
     // A click while a name or delay is being edited only ends the edit, unless it leaves.
     if (rowEdit.kind != RowEdit::None) {
         CommitRowEdit();
+        if (id != key_map::kOk && id != key_map::kCancel) return;
+    }
+    // A click stops a recording; only OK and Cancel go on to act, and never after a macro or
+    // an emulation, whose recording needs the click that ends it.
+    if (const RecordingKind kind = recorder.Kind();
+        kind != RecordingKind::None && id != ButtonThatKeepsRecording()) {
+        StopRecording(true);
+        if (kind == RecordingKind::Macro || kind == RecordingKind::Emulation) return;
         if (id != key_map::kOk && id != key_map::kCancel) return;
     }
     RunCommand(id, itemIndex);
@@ -331,12 +352,13 @@ void CTarnDialogKeyMapSettings::RunCommand(int id, int itemIndex) {
             SetSingleKeyMode(ItemWithId(key_map::kComboRadio).active);
             return;
         case key_map::kVirtualKeyboardSingleKey:
-            PickSingleKey();
+            if (!recorder.Recording()) PickSingleKey();
             return;
         case key_map::kVirtualKeyboardCombo:
-            PickCombination();
+            if (!recorder.Recording()) PickCombination();
             return;
         default:
+            if (ClickRecordButton(id)) return;
             break;
     }
     if (id >= key_map::TabId(1) && id <= key_map::TabId(layout::kKeyMapPageCount)) {
@@ -402,6 +424,16 @@ void CTarnDialogKeyMapSettings::HideTip() {
 void CTarnDialogKeyMapSettings::mousePressEvent(QMouseEvent* event) {
     HideTip();
     pressEndedEdit = false;
+    if (recorder.Recording()) {
+        const int index = ItemAt(event->position().toPoint());
+        const int id = index >= 0 ? Items()[static_cast<std::size_t>(index)].id : -1;
+        if (!PressReachesItems(id, event->button())) {
+            // The release stops the recording; this press neither clicks nor moves the window.
+            pressEndedEdit = true;
+            event->accept();
+            return;
+        }
+    }
     if (rowEdit.kind != RowEdit::None) {
         // Any press ends the edit; only OK and Cancel go on to be clicked.
         const int index = ItemAt(event->position().toPoint());
@@ -420,16 +452,29 @@ void CTarnDialogKeyMapSettings::mousePressEvent(QMouseEvent* event) {
 
 void CTarnDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
     const bool endedEdit = std::exchange(pressEndedEdit, false);
+    if (recorder.Recording() && event->button() != Qt::LeftButton) {
+        StopRecording(true);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         if (!endedEdit)
             OpenRecordMenu(event->position().toPoint(), event->globalPosition().toPoint());
         event->accept();
         return;
     }
+    const bool wasRecording = recorder.Recording();
     SkinnedDialog::mouseReleaseEvent(event);
+    // Any click stops a recording, also one that made no command (released off its item).
+    if (wasRecording && recorder.Recording()) {
+        const int index = ItemAt(event->position().toPoint());
+        const int id = index >= 0 ? Items()[static_cast<std::size_t>(index)].id : -1;
+        if (endedEdit || id != ButtonThatKeepsRecording()) StopRecording(true);
+    }
 }
 
 bool CTarnDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (StopsRecordingOnChild(watched, event)) return true;
     if (watched == rowEditor && event->type() == QEvent::FocusOut) CommitRowEdit();
     return SkinnedDialog::eventFilter(watched, event);
 }
@@ -441,6 +486,8 @@ void CTarnDialogKeyMapSettings::leaveEvent(QEvent* event) {
 
 void CTarnDialogKeyMapSettings::hideEvent(QHideEvent* event) {
     HideTip();
+    // A hidden window gets no keys and no click to stop with.
+    StopRecording(false);
     SkinnedDialog::hideEvent(event);
 }
 

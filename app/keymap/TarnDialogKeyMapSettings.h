@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
 #include "config/KeyCodes.h"
 #include "keymap/KeyMapChoice.h"
+#include "keymap/KeyRecorder.h"
 #include "keymap/ListRowView.h"
 #include "keymap/ScrollBarGeometry.h"
 #include "skin/Prompts.h"
@@ -19,6 +21,8 @@ namespace jq5m {
 
 class CKeyboardConfig;
 class CSkinScrollBar;
+class RecordingCapture;
+class WindowRegistration;
 
 // The key editor: what the key theConfig.selectedKey does on theConfig.currentLayer, chosen on
 // seven pages (single key or combination, macro, emulation, multimedia, mouse, function,
@@ -71,6 +75,13 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
 
     // Escape, the close button and closing the window cancel.
     void reject() override;
+    // Every way out ends a running recording first, so the keyboard is never left captured.
+    void done(int result) override;
+
+    // What is being recorded; keys come from the keyboard capture as posted messages.
+    RecordingKind Recording() const { return recorder.Kind(); }
+    // The recorder's clock, for replaying key events at chosen times.
+    void UseRecorderClock(KeyRecorder::Clock clock);
 
     // What the row editor (box 1003) edits while it is open.
     enum class RowEdit { None, Name, Delay };
@@ -92,6 +103,7 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void CreateChildControls();
@@ -133,6 +145,18 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     void OpenRecordMenu(QPoint clientPos, QPoint globalPos);
     void RunMenuCommand(int command, int position);
 
+    // Recording (KeyMapRecording.cpp).
+    bool ClickRecordButton(int id);
+    void StartRecording(int buttonId);
+    // Stores what was recorded; `report` names the keys that were left out.
+    void StopRecording(bool report);
+    void ShowRecordingButton(int buttonId, bool recording);
+    int ButtonThatKeepsRecording() const;
+    bool PressReachesItems(int id, Qt::MouseButton button) const;
+    bool StopsRecordingOnChild(QObject* watched, QEvent* event);
+    void OnCapturedKey(std::uintptr_t wParam, std::intptr_t lParam);
+    void ReportSkippedKeys(const std::vector<int>& keys);
+
     CKeyboardConfig& model;
     const DefaultCodeTable* defaults;
     KeyMapChoice choice;
@@ -154,6 +178,11 @@ class CTarnDialogKeyMapSettings : public SkinnedDialog {
     } rowEdit;
     // The press that ended an edit is no click of its own.
     bool pressEndedEdit = false;
+
+    KeyRecorder recorder;
+    int recordingButton = 0;
+    std::unique_ptr<WindowRegistration> registration;
+    std::unique_ptr<RecordingCapture> capture;
 
     bool tipActive = false;
     QString tipText;

@@ -195,4 +195,12 @@ inline constexpr TextPair kMouseMenuRelease{"释放", "Release"};
 inline constexpr TextPair kMouseMenuClick{"点击", "Click"};
 inline constexpr TextPair kMouseMenuUp{"前翻", "Up"};
 inline constexpr TextPair kMouseMenuDown{"后翻", "Down"};
+// Recording: no way to capture the keyboard (%1 why), so nothing would be recorded.
+inline constexpr TextPair kRecordingNotStarted{
+    "无法截获键盘按键（%1），录制没有开始。",
+    "The keyboard could not be captured (%1), so recording did not start."};
+// After a recording: the keys it left out (%1 their names, comma-separated).
+inline constexpr TextPair kRecordingSkippedKeys{
+    "以下按键在键盘上没有对应的键码，没有录制：%1",
+    "These keys have no code on the keyboard and were not recorded: %1"};
 }  // namespace jq5m::texts
