@@ -315,6 +315,12 @@ const MessageRow kMessages[] = {
      "已找到键盘（%1），但当前用户无权打开它。\n"
      "键盘的 udev 规则已经安装（%2），但尚未作用于这个键盘。请让 udev 重新加载规则：\n\n%3\n\n"
      "然后拔下键盘再重新插入。该规则只把键盘交给在本机屏幕前登录的用户，远程会话无效。"},
+    {&texts::kRecordingNotStarted,
+     "The keyboard could not be captured (%1), so recording did not start.",
+     "无法截获键盘按键（%1），录制没有开始。"},
+    {&texts::kRecordingSkippedKeys,
+     "These keys have no code on the keyboard and were not recorded: %1",
+     "以下按键在键盘上没有对应的键码，没有录制：%1"},
 };
 
 struct ModeNameRow {
