@@ -47,8 +47,7 @@ const RecordButton* RecordButtonOf(int id) {
 }
 
 bool IsMouseClickEvent(const QEvent& event) {
-    return event.type() == QEvent::MouseButtonPress ||
-           event.type() == QEvent::MouseButtonRelease ||
+    return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease ||
            event.type() == QEvent::MouseButtonDblClick;
 }
 
@@ -87,7 +86,8 @@ void CTarnDialogKeyMapSettings::StartRecording(int buttonId) {
     capture = RecordingCapture::Start(*this, registration->Handle(), why);
     if (!capture) {
         // Nothing would record: say so instead of showing "Stop Rec".
-        ThePrompts().Message(this, windowTitle(), Tr(texts::kRecordingNotStarted, Language()).arg(why),
+        ThePrompts().Message(this, windowTitle(),
+                             Tr(texts::kRecordingNotStarted, Language()).arg(why),
                              PromptIcon::Exclamation, PromptButtons::Ok);
         return;
     }
@@ -150,9 +150,10 @@ void CTarnDialogKeyMapSettings::ReportSkippedKeys(const std::vector<int>& keys) 
         const std::u16string name = model.KeyNameText(key, false);
         names << (name == kNoKeyName ? QString::number(key) : QString::fromStdU16String(name));
     }
-    ThePrompts().Message(this, windowTitle(),
-                         Tr(texts::kRecordingSkippedKeys, Language()).arg(names.join(QStringLiteral(", "))),
-                         PromptIcon::Information, PromptButtons::Ok);
+    ThePrompts().Message(
+        this, windowTitle(),
+        Tr(texts::kRecordingSkippedKeys, Language()).arg(names.join(QStringLiteral(", "))),
+        PromptIcon::Information, PromptButtons::Ok);
 }
 
 int CTarnDialogKeyMapSettings::ButtonThatKeepsRecording() const {

@@ -91,8 +91,7 @@ bool KeyRecorder::OnKeyEvent(std::uintptr_t wParam, std::intptr_t lParam) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - *lastTime);
         elapsedMs = static_cast<int>(std::clamp<long long>(ms.count(), 0, kMaxDelayItem));
     }
-    const int virtualKey =
-        TellShiftApart(static_cast<int>(wParam & kVirtualKeyMask), release);
+    const int virtualKey = TellShiftApart(static_cast<int>(wParam & kVirtualKeyMask), release);
     const int value = EventValue(wParam, lParam, virtualKey);
 
     bool changed = false;

@@ -31,8 +31,7 @@ RecordingCapture::~RecordingCapture() {
 }
 
 std::unique_ptr<RecordingCapture> RecordingCapture::Start(QWidget& window,
-                                                          tarn::WindowHandle target,
-                                                          QString& why) {
+                                                          tarn::WindowHandle target, QString& why) {
     why.clear();
     const CapturePlan& plan = Plan();
     std::unique_ptr<RecordingCapture> capture(new RecordingCapture);

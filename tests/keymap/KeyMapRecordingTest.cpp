@@ -49,11 +49,11 @@ Recorder RecorderOf(int kind) {
             return {key_map::kRecordSingleKey, key_map::kRecordSingleKeyCaption,
                     key_map::kStopSingleKeyCaption, 1};
         case kCombo:
-            return {key_map::kRecordCombo, key_map::kRecordComboCaption,
-                    key_map::kStopComboCaption, 1};
+            return {key_map::kRecordCombo, key_map::kRecordComboCaption, key_map::kStopComboCaption,
+                    1};
         case kMacro:
-            return {key_map::kRecordMacro, key_map::kRecordMacroCaption,
-                    key_map::kStopMacroCaption, 2};
+            return {key_map::kRecordMacro, key_map::kRecordMacroCaption, key_map::kStopMacroCaption,
+                    2};
         default:
             return {key_map::kRecordEmulation, key_map::kRecordEmulationCaption,
                     key_map::kStopEmulationCaption, 3};
@@ -182,8 +182,8 @@ class KeyMapRecordingTest : public QObject {
         after(80);
         Type(editor, kX11KeypadEnter, true);
         Click(editor, key_map::kRecordMacro);
-        const Items macro = {"A Down", "<40 ms>", "A UP", "<300 ms>", "(Enter) Down",
-                             "<80 ms>", "(Enter) UP", "<50 ms>"};
+        const Items macro = {"A Down",       "<40 ms>", "A UP",       "<300 ms>",
+                             "(Enter) Down", "<80 ms>", "(Enter) UP", "<50 ms>"};
         QCOMPARE(Texts(editor.Choice().RecordList(2).items), macro);
 
         Click(editor, key_map::kOk);
@@ -200,8 +200,7 @@ class KeyMapRecordingTest : public QObject {
         QTest::addColumn<Items>("content");
         QTest::newRow("single key") << kSingle << int(KeyMode::Single) << kB << Items{};
         QTest::newRow("combination") << kCombo << int(KeyMode::Combo) << 0 << Items{"A", "B"};
-        QTest::newRow("emulation") << kEmulation << int(KeyMode::Emulation) << 0
-                                   << Items{"A", "B"};
+        QTest::newRow("emulation") << kEmulation << int(KeyMode::Emulation) << 0 << Items{"A", "B"};
     }
     void typedKeysBecomeTheSingleKeyCombinationAndEmulation() {
         QFETCH(int, kind);
@@ -233,8 +232,7 @@ class KeyMapRecordingTest : public QObject {
             << kMacro << int(key_map::kCancel) << kStillOpen << false;
         QTest::newRow("macro: a tab only stops")
             << kMacro << key_map::TabId(1) << kStillOpen << false;
-        QTest::newRow("emulation: the background")
-            << kEmulation << 0 << kStillOpen << false;
+        QTest::newRow("emulation: the background") << kEmulation << 0 << kStillOpen << false;
         QTest::newRow("single key: OK stops and ends with OK")
             << kSingle << int(key_map::kOk) << Editor::kResultOk << false;
         QTest::newRow("single key: Cancel stops and cancels")
@@ -344,7 +342,8 @@ class KeyMapRecordingTest : public QObject {
         Type(editor, kX11A, true);
         QVERIFY(prompts.shown.empty());
         Click(editor, key_map::kRecordMacro);
-        QCOMPARE(prompts.Texts(), QStringList{Tr(texts::kRecordingSkippedKeys, "en-US").arg("F13")});
+        QCOMPARE(prompts.Texts(),
+                 QStringList{Tr(texts::kRecordingSkippedKeys, "en-US").arg("F13")});
         QVERIFY(!capturedWhileShown);
         QCOMPARE(Texts(editor.Choice().RecordList(2).items).first(), QStringLiteral("A Down"));
         // A recording with nothing left out says nothing.
@@ -370,8 +369,8 @@ class KeyMapRecordingTest : public QObject {
         Editor& editor = StartRecording(rig, kMacro);
         QCOMPARE(editor.Recording() == RecordingKind::Macro, windowGrab);
         QCOMPARE(ItemOf(editor, key_map::kStopMacroCaption, true).visible, windowGrab);
-        QCOMPARE(tarn::ActiveCapture(), windowGrab ? tarn::CaptureBackend::WindowGrab
-                                                   : tarn::CaptureBackend::None);
+        QCOMPARE(tarn::ActiveCapture(),
+                 windowGrab ? tarn::CaptureBackend::WindowGrab : tarn::CaptureBackend::None);
         QCOMPARE(prompts.shown.empty(), windowGrab);
         if (!windowGrab) {
             QVERIFY(prompts.shown.front().text.startsWith(

@@ -147,14 +147,15 @@ TEST_F(KeyRecorderTest, MacroLimits) {
 
 TEST_F(KeyRecorderTest, CombinationsAndEmulations) {
     // A is held throughout: it repeats, and repeats again after other keys.
-    const std::vector<Event> keys = {Down(kA),        Down(kA), Down(kLeftShift), Down(kB),
-                                     Up(kB),          Up(kLeftShift), Down(kA), Down(kF13),
-                                     Down(70),        Down(71), Down(72), Down(73)};
+    const std::vector<Event> keys = {Down(kA), Down(kA),       Down(kLeftShift), Down(kB),
+                                     Up(kB),   Up(kLeftShift), Down(kA),         Down(kF13),
+                                     Down(70), Down(71),       Down(72),         Down(73)};
     // A combination takes a press unless it repeats the event just before; six at most.
     EXPECT_EQ(Record(RecordingKind::Combination, keys),
               (Items{u"A", u"LSHIFT", u"B", u"A", u"F", u"G"}));
     // An emulation takes presses of keys that were up only.
-    EXPECT_EQ(Record(RecordingKind::Emulation, keys), (Items{u"A", u"LSHIFT", u"B", u"F", u"G", u"H"}));
+    EXPECT_EQ(Record(RecordingKind::Emulation, keys),
+              (Items{u"A", u"LSHIFT", u"B", u"F", u"G", u"H"}));
 }
 
 TEST_F(KeyRecorderTest, SingleKeyIsTheLastKeyWithACode) {
