@@ -85,7 +85,10 @@ DeviceResult DownloadFirmware(const char* text, int length, WindowHandle window,
         Report report = MakeRequest(kCmdFirmwareRecord);
         std::copy(record.begin(), record.end(), PayloadOf(report) + kFirmwareRecordAt);
         auto written = device.WriteReport(report.data(), static_cast<int>(report.size()));
-        if (!written) return written;
+        if (!written) {
+            written.records = static_cast<int>(sent / kFirmwareProgressEnd);
+            return written;
+        }
         sent += kFirmwareProgressEnd;
         const long progress = sent / lines;
         if (progress > lastPosted) {
@@ -93,7 +96,9 @@ DeviceResult DownloadFirmware(const char* text, int length, WindowHandle window,
             lastPosted = progress;
         }
     }
-    return {};
+    DeviceResult done;
+    done.records = static_cast<int>(lines);
+    return done;
 }
 
 }  // namespace tarn

@@ -29,8 +29,8 @@ struct FirmwareText {
 FirmwareText CheckFirmwareText(const char* text, int length);
 
 // Checks the whole text, then sends one 0x3A report per record, posting progress (growing
-// values up to 150) to `window`. Fails when the text is not well-formed (nothing sent) or a
-// report write failed.
+// values up to 150) to `window`. Fails when the text is not well-formed (nothing sent, the
+// line named) or a report write failed (the records sent before it counted).
 DeviceResult DownloadFirmware(const char* text, int length, WindowHandle window,
                               CTarnUtil& device);
 

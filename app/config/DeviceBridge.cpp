@@ -226,6 +226,8 @@ tarn::DeviceResult CKeyboardConfig::WriteLightsToDevice() {
 
 tarn::DeviceResult CKeyboardConfig::ReadLightsFromDevice() {
     tarn::DeviceResult read = hwi.ReadLights();
+    // A read that broke off leaves the library's table half old, half new: the colours stay.
+    if (!read) return read;
     int a[tarn::kLightAreaSize];
     if (!hwi.getKeyboardLightArea(a)) return tarn::Failure(tarn::DeviceStatus::NotOpen);
     std::copy_n(a, tarn::kLightAreaSize, light.begin() + kFirstKeyEntry);

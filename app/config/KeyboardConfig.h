@@ -51,8 +51,8 @@ public:
     std::u16string ProfileRootName() const;
 
     // Device exchanges; each is ok when the library's device calls succeeded and otherwise
-    // says why. What they put into the model after a failed read is whatever the library's
-    // table then holds.
+    // says why. What a failed key or counter read puts into the model is whatever the library's
+    // table then holds; a failed light read leaves the colours as they were.
     tarn::DeviceResult WriteKeysToDevice(tarn::WindowHandle window);
     tarn::DeviceResult WriteLightsToDevice();
     tarn::DeviceResult ReadCountersFromDevice();

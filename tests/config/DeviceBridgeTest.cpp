@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,26 @@ TEST_F(DeviceBridge, ColoursGoOutAndComeBackKeyOneFirst) {
     ASSERT_TRUE(reader->hwi.__createDev());
     ASSERT_TRUE(reader->ReadLightsFromDevice());
     EXPECT_EQ(reader->light, config->light);
+}
+
+// Only a complete read replaces the colours; one that broke off after some chunks had arrived
+// leaves every colour as it was.
+TEST_F(DeviceBridge, ALightReadThatBreaksOffKeepsTheColours) {
+    std::array<std::uint8_t, 252> onKeyboard{};
+    for (int i = 0; i < 252; ++i) onKeyboard[i] = static_cast<std::uint8_t>(200 - i % 100);
+    keyboard->SetLightArea(onKeyboard);
+    for (int i = 3; i < jq5m::kEntryCount; ++i) config->light[i] = i % 7;
+    const auto before = config->light;
+    for (const long failAfter : {0L, 1L, 2L, 4L}) {
+        SCOPED_TRACE(failAfter);
+        keyboard->FailReadsAfter(failAfter);
+        EXPECT_FALSE(config->ReadLightsFromDevice());
+        EXPECT_EQ(config->light, before);
+    }
+    keyboard->FailReadsAfter(-1);
+    ASSERT_TRUE(config->ReadLightsFromDevice());
+    EXPECT_EQ(config->light[3], onKeyboard[0]);
+    EXPECT_EQ(config->light[254], onKeyboard[251]);
 }
 
 TEST_F(DeviceBridge, MostAndLeastPressedKeys) {

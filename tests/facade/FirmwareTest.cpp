@@ -169,4 +169,36 @@ TEST_F(FirmwareDownload, DeviceFailureMidwayIsReported) {
     EXPECT_LT(steps.back(), 150u);
 }
 
+// A program must tell the user whether the keyboard was touched: a bad text names its line and
+// sent nothing, a break midway says how many records the keyboard took.
+TEST_F(FirmwareDownload, ResultsTellABadTextFromABreakMidway) {
+    const std::string text = Firmware(99);
+    struct Case {
+        const char* name;
+        long failWritesAfter;
+        std::string text;
+        tarn::DeviceStatus status;
+        int line;
+        int records;
+    };
+    std::string badThird = text;
+    badThird[2 * (DataRecord(0).size() + 2) + 1] = 'x';  // the third line's first digit
+    const Case cases[] = {
+        {"all records taken", -1, text, tarn::DeviceStatus::Ok, 0, 100},
+        {"refused at once", 0, text, tarn::DeviceStatus::IoError, 0, 0},
+        {"refused after 40", 40, text, tarn::DeviceStatus::IoError, 0, 40},
+        {"bad third line", -1, badThird, tarn::DeviceStatus::BadFirmware, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard->FailWritesAfter(c.failWritesAfter);
+        keyboard->ClearLog();
+        const auto result = hwi.WriteFirmware(c.text.c_str(), static_cast<int>(c.text.size()), window);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.records, c.records);
+        EXPECT_EQ(keyboard->HostReports().size(), static_cast<std::size_t>(c.records));
+    }
+}
+
 }  // namespace

@@ -29,6 +29,9 @@ struct [[nodiscard]] DeviceResult {
     DeviceStatus status = DeviceStatus::Ok;
     std::string detail;  // e.g. "checksum mismatch", "Permission denied"; may be empty
     int line = 0;        // 1-based line of a firmware text that failed its check, else 0
+    // Firmware records the keyboard took during a download: all of them after a success, those
+    // before the break after a failure midway (it may then hold a partial firmware), else 0.
+    int records = 0;
 
     bool ok() const { return status == DeviceStatus::Ok; }
     explicit operator bool() const { return ok(); }

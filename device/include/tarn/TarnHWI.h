@@ -67,7 +67,9 @@ public:
     TARN_EXPORT bool getPressCounterFromDev(int* counters);
 
     // Checks the whole firmware text, then sends it one record per line, posting progress
-    // 1..150 to `window`. A text that is not entirely well-formed sends nothing.
+    // 1..150 to `window`. A text that is not entirely well-formed sends nothing. WriteFirmware
+    // tells a bad text (BadFirmware and its line) from a keyboard that failed midway (its status
+    // and the records it took).
     TARN_EXPORT bool WriteFirmwareToKeyboard(const char* text, int length, WindowHandle window);
 
     // The operations above with the reason of a failure. Each does what the call named beside
