@@ -1,10 +1,17 @@
 #include "operations/DeviceWorker.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -67,6 +74,8 @@ struct Workers {
     std::condition_variable turnChanged;
     std::uint64_t nextTicket = 0;
     std::uint64_t serving = 0;
+    // Started workers, queued or running, whose work reads or writes the model.
+    int touchingModel = 0;
     std::vector<Worker> running;
 
     // Constructed on first use, after the program's configuration, so it goes first at exit
@@ -98,14 +107,30 @@ Workers& TheWorkers() {
     return workers;
 }
 
-void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHandle window,
-               WorkerWaits waits, std::uint64_t ticket) {
+void RunWorker(tarn::WindowHandle window, ModelUse use, const std::function<EndMessage()>& work,
+               std::uint64_t ticket) {
     Workers& workers = TheWorkers();
     {
         std::unique_lock lock(workers.mutex);
         workers.turnChanged.wait(lock, [&] { return workers.serving == ticket; });
     }
 
+    const EndMessage end = work();
+
+    // The turn passes on before the end message goes out: once a window hears the work ended,
+    // no worker touches the model any more.
+    {
+        std::lock_guard lock(workers.mutex);
+        ++workers.serving;
+        if (use == ModelUse::TouchesModel) --workers.touchingModel;
+    }
+    workers.turnChanged.notify_all();
+    if (window != nullptr)
+        tarn::PostWindowMessage(window, tarn::kMsgOperationDone, end.wParam, end.lParam);
+}
+
+EndMessage RunPlan(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHandle window,
+                   WorkerWaits waits) {
     // Another program may be using the keyboard; nothing is sent until it has finished.
     tarn::KeyboardLock keyboardLock;
     tarn::DeviceResult result = config.LockKeyboard(keyboardLock, waits.lockPatience);
@@ -124,17 +149,27 @@ void RunWorker(const WorkerPlan& plan, CKeyboardConfig& config, tarn::WindowHand
         }
         keyboardLock.Release();
     }
+    return {result ? kOperationSucceeded : kOperationFailed,
+            static_cast<std::intptr_t>(result.status)};
+}
 
-    // The turn passes on before the end message goes out: once a window hears the operation
-    // ended, no worker touches the model any more.
-    {
-        std::lock_guard lock(workers.mutex);
-        ++workers.serving;
+// Runs the event loop, without user input, until `done` says so.
+void KeepPaintingUntil(const std::function<bool()>& done) {
+    if (done()) return;
+    if (QCoreApplication::instance() == nullptr) {
+        while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return;
     }
-    workers.turnChanged.notify_all();
-    tarn::PostWindowMessage(window, tarn::kMsgOperationDone,
-                            result ? kOperationSucceeded : kOperationFailed,
-                            static_cast<std::intptr_t>(result.status));
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (gui) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace
@@ -144,7 +179,7 @@ bool IsDeviceOperation(int operation) { return PlanOf(operation) != nullptr; }
 bool DeviceWorkersRunning() {
     Workers& workers = TheWorkers();
     std::lock_guard lock(workers.mutex);
-    return workers.serving != workers.nextTicket;
+    return workers.touchingModel > 0;
 }
 
 namespace {
@@ -165,27 +200,50 @@ void SetStandardWorkerWaits(WorkerWaits waits) {
 bool StartDeviceOperation(int operation, CKeyboardConfig& config, WorkerWaits waits) {
     const WorkerPlan* plan = PlanOf(operation);
     if (plan == nullptr) return false;
+    // The window is taken now, on the caller's thread: by the time an earlier worker lets this
+    // one run, the next dialog may already have put its own window into the configuration.
+    const tarn::WindowHandle window = config.operationWindow;
+    return StartQueuedDeviceWork(window, ModelUse::TouchesModel, [plan, &config, window, waits] {
+        return RunPlan(*plan, config, window, waits);
+    });
+}
 
+bool StartQueuedDeviceWork(tarn::WindowHandle window, ModelUse use,
+                           std::function<EndMessage()> work) {
     Workers& workers = TheWorkers();
     // Threads whose turn has passed have finished their work; collect them as we go.
     workers.Join([&](const Workers::Worker& w) { return w.ticket < workers.serving; });
 
-    // The window is taken now, on the caller's thread: by the time an earlier worker lets this
-    // one run, the next dialog may already have put its own window into the configuration.
-    const tarn::WindowHandle window = config.operationWindow;
     std::lock_guard lock(workers.mutex);
     const std::uint64_t ticket = workers.nextTicket;
     workers.running.reserve(workers.running.size() + 1);
     std::thread thread;
     try {
-        thread = std::thread(RunWorker, std::cref(*plan), std::ref(config), window, waits, ticket);
+        thread = std::thread(RunWorker, window, use, std::move(work), ticket);
     } catch (const std::system_error&) {
         // No thread: the ticket stays free, or every later worker would wait for it forever.
         return false;
     }
     workers.running.push_back({ticket, std::move(thread)});
     ++workers.nextTicket;
+    if (use == ModelUse::TouchesModel) ++workers.touchingModel;
     return true;
+}
+
+bool RunQueuedDeviceWork(const std::function<void()>& work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const bool started = StartQueuedDeviceWork(nullptr, ModelUse::LeavesModel, [&work, done] {
+        work();
+        done->store(true);
+        return EndMessage{};
+    });
+    if (!started) return false;
+    KeepPaintingUntil([&] { return done->load(); });
+    return true;
+}
+
+void WaitForDeviceWorkersPainting() {
+    KeepPaintingUntil([] { return !DeviceWorkersRunning(); });
 }
 
 void WaitForDeviceWorkers() { TheWorkers().JoinAll(); }

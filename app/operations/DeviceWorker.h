@@ -1,6 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "tarn/MessagePost.h"
 
 namespace jq5m {
 
@@ -42,7 +46,7 @@ inline constexpr unsigned kOperationFailed = 1;
 bool IsDeviceOperation(int operation);
 
 // True while a worker started earlier has not yet finished with the model; windows then keep
-// their hands off it.
+// their hands off it. Work that leaves the model alone (a firmware download) does not count.
 bool DeviceWorkersRunning();
 
 // Starts the worker of `operation` on its own thread. It posts its progress steps and the end
@@ -52,6 +56,32 @@ bool DeviceWorkersRunning();
 // the keyboard's lock, which other programs hold while they use it.
 // False, and no thread, for an unknown code.
 bool StartDeviceOperation(int operation, CKeyboardConfig& config, WorkerWaits waits = {});
+
+// The end message a piece of queued work has its worker post.
+struct EndMessage {
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+// Whether queued work reads or writes the model (DeviceWorkersRunning counts it) or only talks
+// to the keyboard.
+enum class ModelUse { TouchesModel, LeavesModel };
+
+// Runs `work` on a thread of its own in the same one-at-a-time order as the operations above:
+// it starts once every earlier piece of work has ended, and the next starts only once it has
+// returned. Then the end message it returned goes to `window` (none for a null handle).
+// False, and nothing runs, when no thread could be started.
+bool StartQueuedDeviceWork(tarn::WindowHandle window, ModelUse use,
+                           std::function<EndMessage()> work);
+
+// Runs `work` in that order and returns once it has run, for short device calls a window makes
+// itself (the version query). Meanwhile, as in WaitForDeviceWorkersPainting, windows repaint
+// and user input waits. False when it could not run.
+bool RunQueuedDeviceWork(const std::function<void()>& work);
+
+// Returns once no worker touches the model any more. Windows go on painting and moving
+// meanwhile; clicks and keys wait until it returns.
+void WaitForDeviceWorkersPainting();
 
 // Blocks until every worker started so far has ended; the program calls it before the
 // configuration goes away.

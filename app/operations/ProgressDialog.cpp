@@ -8,6 +8,7 @@
 
 #include "config/KeyboardConfig.h"
 #include "layout/ProgressLayout.h"
+#include "skin/ModalDialogs.h"
 #include "skin/SkinLayout.h"
 #include "skin/WindowMessages.h"
 
@@ -135,6 +136,28 @@ void CTarnDialogProgress::DecorateItem(QPainter& painter, int index) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(source.topLeft(), *barPicture, source);
     painter.restore();
+}
+
+OperationRun RunDeviceOperation(CKeyboardConfig& config, const SharedResources& resources,
+                                QWidget* owner, int operation) {
+    CTarnDialogProgress progress(config, resources, owner);
+    progress.operation = operation;
+    // Its own modal run, never a script's: the operation itself is what the caller waits for.
+    const int result = [&] {
+        const OpenModalDialog open(progress);
+        return progress.exec();
+    }();
+    OperationRun run;
+    if (result == kProgressFinished) {
+        run.finished = true;
+        run.succeeded = progress.Succeeded();
+        run.outcome = progress.Outcome();
+        return run;
+    }
+    // A cancelled exchange cannot stop halfway without leaving the keyboard half-written, and
+    // its worker still reads and writes the model; nothing may touch the model until it ends.
+    WaitForDeviceWorkersPainting();
+    return run;
 }
 
 }  // namespace jq5m

@@ -11,6 +11,13 @@ namespace jq5m {
 class CKeyboardConfig;
 class WindowRegistration;
 
+// How an operation run in the progress dialog ended.
+struct OperationRun {
+    bool finished = false;   // it ran to its end; false: the user closed the dialog
+    bool succeeded = false;  // it ran to its end and every device call succeeded
+    tarn::DeviceStatus outcome = tarn::DeviceStatus::Ok;  // why it did not, when it finished
+};
+
 // Results of the dialog's modal run.
 inline constexpr int kProgressFinished = 1;   // the worker's end message arrived
 inline constexpr int kProgressCancelled = 2;  // closed by the user, or an unknown operation
@@ -59,5 +66,10 @@ class CTarnDialogProgress : public SkinnedDialog {
     bool succeeded = false;
     tarn::DeviceStatus outcome = tarn::DeviceStatus::Ok;
 };
+
+// Runs the operation in a progress dialog over `owner`. A cancelled operation's worker goes on to
+// its end; the run returns only once it has finished with the model, windows painting meanwhile.
+OperationRun RunDeviceOperation(CKeyboardConfig& config, const SharedResources& resources,
+                                QWidget* owner, int operation);
 
 }  // namespace jq5m

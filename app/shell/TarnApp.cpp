@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QResource>
 #include <cstdio>
 
+#include "backlight/TarnDialogBkLightMultiSelect.h"
+#include "backlight/TarnDialogBkLightSettings.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "keymap/ScrollBarShots.h"
@@ -16,6 +19,7 @@
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
 #include "operations/ProgressDialog.h"
+#include "operations/TarnDialogFirmwareUpdate.h"
 #include "shell/DeviceWatcher.h"
 #include "shell/StateFileNotices.h"
 #include "shell/TarnDlg.h"
@@ -32,6 +36,8 @@ namespace {
 constexpr const char* kBundleName = "JQ5M(NOVA)BleRES.rcc";
 // The key under the pointer in the main window's screenshots: "Win", assigned on every layer.
 constexpr int kShotKey = 74;
+// The keys chosen in the multi-key window's screenshots: the arrow keys.
+constexpr int kShotArrowKeys[] = {71, 82, 83, 84};
 
 bool HasScreenForMessages() {
     const QString platform = QGuiApplication::platformName();
@@ -208,6 +214,30 @@ bool CTarnApp::SaveKeySettingsShots(QWidget& owner, int model, const char* langu
     return saved;
 }
 
+bool CTarnApp::SaveBacklightShots(QWidget& owner, const char* language,
+                                  const std::function<bool(QWidget&, const QString&)>& save) {
+    // Colours that change along the keyboard, a few keys black, so every kind of frame shows.
+    const auto saved = theConfig.light;
+    for (int key = 1; key <= kKeyCount; ++key) {
+        const QColor colour = key % 11 == 0 ? QColor(0, 0, 0)
+                                            : QColor::fromHsv((key * 23) % 360, 255, 255);
+        theConfig.light[static_cast<std::size_t>(3 * key)] = colour.red();
+        theConfig.light[static_cast<std::size_t>(3 * key + 1)] = colour.green();
+        theConfig.light[static_cast<std::size_t>(3 * key + 2)] = colour.blue();
+    }
+    CTarnDialogBkLightSettings backlight(theConfig, resources, &owner);
+    bool written = save(backlight, QStringLiteral("backlight-%1.png").arg(language));
+
+    // The multi-key window with the arrow keys chosen.
+    theConfig.multiSelectLight = theConfig.light;
+    CTarnDialogBkLightMultiSelect multiKey(theConfig, resources, &owner);
+    for (const int key : kShotArrowKeys) multiKey.Command(KeyItemId(key));
+    written = written && save(multiKey, QStringLiteral("multi-key-%1.png").arg(language));
+    theConfig.multiSelection.fill(0);
+    theConfig.light = saved;
+    return written;
+}
+
 int CTarnApp::RenderScreenshots(const QString& folder) {
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create the folder %s\n", qUtf8Printable(folder));
@@ -276,6 +306,15 @@ int CTarnApp::RenderScreenshots(const QString& folder) {
             theConfig.pickedSingle = 0;
             theConfig.pickedCombo.fill(0);
             theConfig.pickedComboCount = 0;
+
+            if (!SaveBacklightShots(window, language, save)) return 1;
+            // The firmware window half-way through a download; never shown, so nothing is read.
+            CTarnDialogFirmwareUpdate firmware(theConfig, resources, &window);
+            firmware.VersionBox()->setText(QStringLiteral("JQ5M(NOVA)Ble V2.16 2026-03-18"));
+            firmware.VersionBox()->setCursorPosition(0);
+            firmware.PathBox()->setText(QStringLiteral("/home/user/JQ5M(NOVA)BLe_V2.17.bin"));
+            firmware.progress = 60;
+            if (!save(firmware, QStringLiteral("firmware-%1.png").arg(language))) return 1;
         }
     }
     // Every model loads the same scroll bar skin.

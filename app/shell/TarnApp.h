@@ -31,6 +31,9 @@ private:
     // Every page of the key editor over `owner`, the function page for every model.
     bool SaveKeySettingsShots(QWidget& owner, int model, const char* language,
                               const std::function<bool(QWidget&, const QString&)>& save);
+    // The backlight window with colours and the multi-key window with keys chosen (model 1).
+    bool SaveBacklightShots(QWidget& owner, const char* language,
+                            const std::function<bool(QWidget&, const QString&)>& save);
 
     SharedResources resources;
     bool bundleRegistered = false;

@@ -1,6 +1,5 @@
 #include "shell/TarnDlg.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -12,11 +11,13 @@
 #include <QTextEdit>
 #include <cstdio>
 
+#include "backlight/TarnDialogBkLightSettings.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
 #include "layout/MainWindowLayout.h"
 #include "operations/ProgressDialog.h"
+#include "operations/TarnDialogFirmwareUpdate.h"
 #include "skin/ModalDialogs.h"
 #include "skin/QtLanguage.h"
 #include "skin/SkinLayout.h"
@@ -271,10 +272,8 @@ void CTarnDlg::OnCommand(int id, int itemIndex) {
             if (Items()[static_cast<std::size_t>(itemIndex)].active) return;
             ShowLayer(id);
             break;
-        case main_window::kBacklight:
-        case main_window::kFirmware:
-            // The backlight and firmware windows open from here once they exist.
-            return;
+        case main_window::kBacklight: EditLights(); break;
+        case main_window::kFirmware: CTarnDialogFirmwareUpdate::Run(model, shared, this); break;
         default:
             if (id < kFirstKeyItemId || id >= kFirstKeyItemId + kKeyCount) return;
             EditKey(itemIndex);
@@ -287,6 +286,13 @@ void CTarnDlg::EditKey(int itemIndex) {
     model.selectedKey = Items()[static_cast<std::size_t>(itemIndex)].keyNumber;
     CTarnDialogKeyMapSettings editor(model, shared, this);
     if (RunModal(editor) == CTarnDialogKeyMapSettings::kResultOk) model.modified = 1;
+}
+
+void CTarnDlg::EditLights() {
+    // Only model 1's keys have colours of their own; the other models show no button for it.
+    if (model.deviceType == 2 || model.deviceType == 3) return;
+    CTarnDialogBkLightSettings editor(model, shared, this);
+    RunModal(editor);
 }
 
 void CTarnDlg::DecorateItem(QPainter& painter, int index) {
@@ -323,22 +329,10 @@ void CTarnDlg::SwitchLanguage(int itemIndex) {
 }
 
 std::optional<bool> CTarnDlg::RunDeviceOperation(int operation) {
-    CTarnDialogProgress progress(model, shared, this);
-    progress.operation = operation;
-    const int result = [&] {
-        const OpenModalDialog open(progress);
-        return progress.exec();
-    }();
-    if (result == kProgressFinished) {
-        lastOutcome = progress.Outcome();
-        return progress.Succeeded();
-    }
-    // A cancelled exchange cannot stop halfway without leaving the keyboard half-written, and
-    // its worker still reads and writes the model; nothing may touch the model until it ends.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    WaitForDeviceWorkers();
-    QApplication::restoreOverrideCursor();
-    return std::nullopt;
+    const OperationRun run = jq5m::RunDeviceOperation(model, shared, this, operation);
+    if (!run.finished) return std::nullopt;
+    lastOutcome = run.outcome;
+    return run.succeeded;
 }
 
 void CTarnDlg::ReadCounters() {

@@ -73,6 +73,8 @@ private:
     void ShowLayer(int commandId);
     // Runs the key editor on the clicked key and the shown layer.
     void EditKey(int itemIndex);
+    // Runs the backlight editor (model 1).
+    void EditLights();
     void SwitchLanguage(int itemIndex);
     void ReadCounters();
     void OpenHelp();

@@ -204,3 +204,57 @@ inline constexpr TextPair kRecordingSkippedKeys{
     "以下按键在键盘上没有对应的键码，没有录制：%1",
     "These keys have no code on the keyboard and were not recorded: %1"};
 }  // namespace jq5m::texts
+
+// The backlight dialogs.
+namespace jq5m::texts {
+// Read or Write went through; in one form only, like "Failed!".
+inline constexpr TextPair kBacklightDone{"OK!", "OK!"};
+// A key's tooltip: its name and its colour, the colour by name where it has one (%1, %2).
+inline constexpr TextPair kBacklightKeyTip{"%1：%2", "%1: %2"};
+// A colour without a name, by its red, green and blue.
+inline constexpr TextPair kBacklightColourValue{"红 %1 绿 %2 蓝 %3", "red %1 green %2 blue %3"};
+}  // namespace jq5m::texts
+
+// The firmware update dialog.
+namespace jq5m::texts {
+inline constexpr TextPair kVersionUnreadable{"读取键盘版本失败",
+                                             "Failed on reading keyboard version infomation"};
+// A chosen file that is not for this model (%1: the model's caption).
+inline constexpr TextPair kFirmwareSelectModel{"固件不匹配，请选择%1",
+                                               "The firmware does not match,please select %1"};
+// Update without an accepted file.
+inline constexpr TextPair kFirmwareMismatch{"固件不匹配", "The firmware does not match"};
+inline constexpr TextPair kFirmwareUnopened{"打开固件文件失败", "Can't open firmware file"};
+inline constexpr TextPair kFirmwareFailed{"固件下载失败!", "Firmware download failed."};
+inline constexpr TextPair kFirmwareDownloaded{
+    "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。",
+    "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator "
+    "lights flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and "
+    "plug in."};
+
+// Why a download failed, under "Firmware download failed." (%1 the line, %2 what is wrong with
+// it in the checker's words; %1 the records the keyboard took).
+inline constexpr TextPair kFirmwareBadLine{
+    "固件文件第 %1 行不是有效的记录（%2）。没有向键盘发送任何内容，键盘保持原样。",
+    "Line %1 of the firmware file is not a valid record (%2). Nothing was sent; the keyboard is "
+    "unchanged."};
+inline constexpr TextPair kFirmwareNoRecords{
+    "固件文件中没有任何记录。没有向键盘发送任何内容，键盘保持原样。",
+    "The firmware file holds no records. Nothing was sent; the keyboard is unchanged."};
+inline constexpr TextPair kFirmwareNothingSent{
+    "键盘没有接收任何记录，键盘保持原样。",
+    "The keyboard took no record; it is unchanged."};
+inline constexpr TextPair kFirmwareBrokeOff{
+    "键盘接收 %1 条记录后下载中断，键盘中的固件可能不完整，需要重新下载：请保持键盘连接，"
+    "再次点击“更新”。",
+    "The download broke off after %1 records. The keyboard may hold an incomplete firmware and "
+    "need the download again: keep it connected and click Update again."};
+
+// A file refused before anything of it is read (%1 the file).
+inline constexpr TextPair kFirmwareNotAFile{"“%1”不是普通文件，不能作为固件文件。",
+                                            "\"%1\" is not a regular file, so it cannot be a "
+                                            "firmware file."};
+inline constexpr TextPair kFirmwareTooLarge{
+    "“%1”大于 16 MiB，不可能是固件文件，没有读取。",
+    "\"%1\" is larger than 16 MiB, so it cannot be a firmware file; it was not read."};
+}  // namespace jq5m::texts
