@@ -41,7 +41,8 @@ public:
         return file;
     }
 
-    std::optional<QColor> ChooseColour(QWidget*, QColor) override {
+    std::optional<QColor> ChooseColour(QWidget*, QColor initial) override {
+        colourStarts.push_back(initial);
         if (colours.empty()) return std::nullopt;
         const QColor colour = colours.front();
         colours.pop_front();
@@ -74,7 +75,8 @@ public:
     std::function<void()> whileShown;        // runs while a message is up, as events would
     std::deque<jq5m::PromptAnswer> answers;  // for Yes/No questions; No when it runs out
     std::deque<QString> files;               // empty text: the user cancels
-    std::deque<QColor> colours;
+    std::deque<QColor> colours;              // none left: the user cancels
+    std::vector<QColor> colourStarts;        // the colour each picker started with
     std::deque<int> menuCommands;  // 0: the menu is dismissed
     std::vector<std::vector<jq5m::MenuEntry>> menus;
     std::vector<Shown> shown;
