@@ -186,9 +186,9 @@ void CTarnDialogFirmwareUpdate::Update() {
     if (!ready || downloading || FirmwareDownloadRunning()) return;
     ready = false;
     model.firmwarePath = filePath.toStdU16String();
-    result = std::make_shared<FirmwareDownloadResult>();
+    downloadResult = std::make_shared<FirmwareDownloadResult>();
     const tarn::WindowHandle window = registration ? registration->Handle() : nullptr;
-    if (!StartFirmwareDownload(model, model.firmwarePath, window, result, maxFileBytes)) {
+    if (!StartFirmwareDownload(model, model.firmwarePath, window, downloadResult, maxFileBytes)) {
         ready = true;
         Tell(TrExact(texts::kFirmwareFailed, model.language), PromptIcon::None);
         return;
@@ -236,7 +236,7 @@ QString CTarnDialogFirmwareUpdate::FailureDetail(const FirmwareReport& report) c
 
 void CTarnDialogFirmwareUpdate::Finished(unsigned outcome) {
     downloading = false;
-    const FirmwareReport report = result ? result->Get() : FirmwareReport{};
+    const FirmwareReport report = downloadResult ? downloadResult->Get() : FirmwareReport{};
     const std::string& language = model.language;
     QString text;
     switch (outcome) {

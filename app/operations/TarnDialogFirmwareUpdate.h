@@ -78,7 +78,7 @@ class CTarnDialogFirmwareUpdate : public SkinnedDialog {
     QLineEdit* versionBox = nullptr;  // 1001
     QLineEdit* pathBox = nullptr;     // 1002
     std::unique_ptr<WindowRegistration> registration;
-    std::shared_ptr<FirmwareDownloadResult> result;
+    std::shared_ptr<FirmwareDownloadResult> downloadResult;
 
     bool ready = true;
     bool downloading = false;
