@@ -60,7 +60,9 @@ std::array<QRect, 4> KeyFrameStrips(const SkinRect& windowRect, float uiScale) {
     const int r = picture(windowRect.right);
     const int b = picture(windowRect.bottom);
     const int w = kFrameWidth;
-    const auto strip = [](int x0, int y0, int x1, int y1) { return QRect(x0, y0, x1 - x0, y1 - y0); };
+    const auto strip = [](int x0, int y0, int x1, int y1) {
+        return QRect(x0, y0, x1 - x0, y1 - y0);
+    };
     return {strip(l - w, t - w, l, b + w), strip(r, t - w, r + w, b + w), strip(l, t - w, r, t),
             strip(l, b, r, b + w)};
 }
@@ -97,18 +99,16 @@ QString KeyColourTip(const CKeyboardConfig& config, const SkinItem& key,
         .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), colour);
 }
 
-void ShowKeyColourTip(SkinnedDialog& dialog, const QHelpEvent& event,
-                      const CKeyboardConfig& config, const LightColours& colours) {
+void ShowKeyColourTip(SkinnedDialog& dialog, const QHelpEvent& event, const CKeyboardConfig& config,
+                      const LightColours& colours) {
     const int index = dialog.ItemAt(event.pos());
-    const SkinItem* key =
-        index >= 0 ? &dialog.Items()[static_cast<std::size_t>(index)] : nullptr;
+    const SkinItem* key = index >= 0 ? &dialog.Items()[static_cast<std::size_t>(index)] : nullptr;
     const QString tip = key != nullptr ? KeyColourTip(config, *key, colours) : QString();
     if (tip.isEmpty()) {
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(event.globalPos(), tip, &dialog,
-                       ToQRect(key->rect));
+    QToolTip::showText(event.globalPos(), tip, &dialog, ToQRect(key->rect));
 }
 
 }  // namespace jq5m

@@ -46,7 +46,7 @@ QString KeyColourTip(const CKeyboardConfig& config, const SkinItem& key,
                      const LightColours& colours);
 
 // Answers a dialog's tooltip event: over a key its tip, elsewhere none.
-void ShowKeyColourTip(SkinnedDialog& dialog, const QHelpEvent& event,
-                      const CKeyboardConfig& config, const LightColours& colours);
+void ShowKeyColourTip(SkinnedDialog& dialog, const QHelpEvent& event, const CKeyboardConfig& config,
+                      const LightColours& colours);
 
 }  // namespace jq5m

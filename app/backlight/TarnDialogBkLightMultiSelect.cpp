@@ -38,7 +38,8 @@ CTarnDialogBkLightMultiSelect::CTarnDialogBkLightMultiSelect(CKeyboardConfig& co
     FillItemsFromLayout(Items(), 0, layout::kMultiKeyLayout.items);
     FillKeyItems(Items(), kFirstKeyIndex, KeyRectSet::Backlight);
     for (const SkinItem& item : Items()) {
-        if (item.isText && item.id == multi_key::kTitle) setWindowTitle(item.Label(config.language));
+        if (item.isText && item.id == multi_key::kTitle)
+            setWindowTitle(item.Label(config.language));
     }
     SetUpWindow();
     ScaleItemRects();

@@ -47,7 +47,8 @@ CTarnDialogBkLightSettings::CTarnDialogBkLightSettings(CKeyboardConfig& config,
     FillItemsFromLayout(Items(), 0, layout::kBacklightLayout.items);
     FillKeyItems(Items(), kFirstKeyIndex, KeyRectSet::Backlight);
     for (const SkinItem& item : Items()) {
-        if (item.isText && item.id == backlight::kTitle) setWindowTitle(item.Label(config.language));
+        if (item.isText && item.id == backlight::kTitle)
+            setWindowTitle(item.Label(config.language));
     }
     SetUpWindow();
     ScaleItemRects();
@@ -70,17 +71,30 @@ void CTarnDialogBkLightSettings::OnCommand(int id, int itemIndex) {
     }
     switch (id) {
         case backlight::kClose:
-        case backlight::kCancel: done(kResultCancel); break;
-        case backlight::kRead: Read(); break;
-        case backlight::kDefault: workingColors.fill(0); break;
-        case backlight::kWrite: Write(); break;
+        case backlight::kCancel:
+            done(kResultCancel);
+            break;
+        case backlight::kRead:
+            Read();
+            break;
+        case backlight::kDefault:
+            workingColors.fill(0);
+            break;
+        case backlight::kWrite:
+            Write();
+            break;
         case backlight::kOk:
             model.light = workingColors;
             done(kResultOk);
             break;
-        case backlight::kSetAll: SetAll(); break;
-        case backlight::kMultiKey: MultiKey(); break;
-        default: break;
+        case backlight::kSetAll:
+            SetAll();
+            break;
+        case backlight::kMultiKey:
+            MultiKey();
+            break;
+        default:
+            break;
     }
 }
 
@@ -157,7 +171,8 @@ void CTarnDialogBkLightSettings::Write() {
 void CTarnDialogBkLightSettings::Tell(const QString& text) {
     // Plain boxes under the program's title, which is model 1's name.
     const std::string_view title = ModelName(1);
-    ThePrompts().Message(this, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
+    ThePrompts().Message(this,
+                         QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
                          text, PromptIcon::None, PromptButtons::Ok);
 }
 

@@ -1,8 +1,8 @@
 #include "operations/DeviceWorker.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>

@@ -22,10 +22,15 @@ FirmwareReport ReadFirmwareFile(const std::filesystem::path& path, std::uintmax_
     FirmwareReport report;
     report.trouble = CheckFirmwareFile(path, maxBytes);
     switch (report.trouble) {
-        case FirmwareFileTrouble::None: break;
-        case FirmwareFileTrouble::Missing: report.outcome = kFirmwareUnopened; return report;
+        case FirmwareFileTrouble::None:
+            break;
+        case FirmwareFileTrouble::Missing:
+            report.outcome = kFirmwareUnopened;
+            return report;
         case FirmwareFileTrouble::NotAFile:
-        case FirmwareFileTrouble::TooLarge: report.outcome = kFirmwareRefused; return report;
+        case FirmwareFileTrouble::TooLarge:
+            report.outcome = kFirmwareRefused;
+            return report;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -88,8 +93,8 @@ bool StartFirmwareDownload(CKeyboardConfig& config, std::filesystem::path path,
             std::vector<char> text;
             FirmwareReport report = ReadFirmwareFile(path, maxBytes, text);
             if (report.outcome == 0) {
-                report.device = config.hwi.WriteFirmware(
-                    text.data(), static_cast<int>(text.size() - 1), window);
+                report.device = config.hwi.WriteFirmware(text.data(),
+                                                         static_cast<int>(text.size() - 1), window);
                 report.outcome = report.device ? kFirmwareDownloaded : kFirmwareFailed;
             }
             const unsigned outcome = report.outcome;

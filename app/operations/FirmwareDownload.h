@@ -45,11 +45,11 @@ struct FirmwareReport {
 
 // Handed from the download's worker to the dialog: written before the end message goes out.
 class FirmwareDownloadResult {
-public:
+  public:
     void Set(FirmwareReport finished);
     FirmwareReport Get() const;
 
-private:
+  private:
     mutable std::mutex mutex;
     FirmwareReport report;
 };

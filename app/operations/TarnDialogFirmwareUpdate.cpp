@@ -39,7 +39,9 @@ QString Latin1(std::string_view text) {
 }
 
 // Message boxes show their lines with "\n" alone.
-QString ForMessage(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString ForMessage(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 }  // namespace
 
@@ -94,7 +96,9 @@ int CTarnDialogFirmwareUpdate::Run(CKeyboardConfig& config, const SharedResource
 
 int CTarnDialogFirmwareUpdate::BarWidth() const { return progress * kBarFullWidth / 100; }
 
-QString CTarnDialogFirmwareUpdate::Prefix() const { return Latin1(FirmwarePrefix(model.deviceType)); }
+QString CTarnDialogFirmwareUpdate::Prefix() const {
+    return Latin1(FirmwarePrefix(model.deviceType));
+}
 
 void CTarnDialogFirmwareUpdate::Tell(const QString& text, PromptIcon icon) {
     ThePrompts().Message(this, Latin1(FirmwareModelCaption(model.deviceType)), ForMessage(text), icon,
@@ -121,11 +125,20 @@ void CTarnDialogFirmwareUpdate::GetVersion() {
 void CTarnDialogFirmwareUpdate::OnCommand(int id, int) {
     switch (id) {
         case firmware::kClose:
-        case firmware::kCancel: reject(); break;
-        case firmware::kGetVersion: GetVersion(); break;
-        case firmware::kOpenFile: OpenFile(); break;
-        case firmware::kUpdate: Update(); break;
-        default: break;
+        case firmware::kCancel:
+            reject();
+            break;
+        case firmware::kGetVersion:
+            GetVersion();
+            break;
+        case firmware::kOpenFile:
+            OpenFile();
+            break;
+        case firmware::kUpdate:
+            Update();
+            break;
+        default:
+            break;
     }
 }
 
@@ -166,7 +179,8 @@ void CTarnDialogFirmwareUpdate::OpenFile() {
             Tell(Tr(texts::kFirmwareTooLarge, model.language).arg(shown), PromptIcon::Exclamation);
             return;
         case FirmwareFileTrouble::Missing:  // the download says it cannot open it
-        case FirmwareFileTrouble::None: break;
+        case FirmwareFileTrouble::None:
+            break;
     }
     fileTitle = title;
     filePath = chosen;
@@ -262,7 +276,8 @@ void CTarnDialogFirmwareUpdate::Finished(unsigned outcome) {
             if (!text.isEmpty()) text = text.arg(shown);
             break;
         }
-        default: return;
+        default:
+            return;
     }
     update();
     if (!text.isEmpty()) Tell(text, PromptIcon::None);

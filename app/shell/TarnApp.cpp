@@ -219,8 +219,8 @@ bool CTarnApp::SaveBacklightShots(QWidget& owner, const char* language,
     // Colours that change along the keyboard, a few keys black, so every kind of frame shows.
     const auto saved = theConfig.light;
     for (int key = 1; key <= kKeyCount; ++key) {
-        const QColor colour = key % 11 == 0 ? QColor(0, 0, 0)
-                                            : QColor::fromHsv((key * 23) % 360, 255, 255);
+        const QColor colour =
+            key % 11 == 0 ? QColor(0, 0, 0) : QColor::fromHsv((key * 23) % 360, 255, 255);
         theConfig.light[static_cast<std::size_t>(3 * key)] = colour.red();
         theConfig.light[static_cast<std::size_t>(3 * key + 1)] = colour.green();
         theConfig.light[static_cast<std::size_t>(3 * key + 2)] = colour.blue();

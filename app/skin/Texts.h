@@ -241,9 +241,8 @@ inline constexpr TextPair kFirmwareBadLine{
 inline constexpr TextPair kFirmwareNoRecords{
     "固件文件中没有任何记录。没有向键盘发送任何内容，键盘保持原样。",
     "The firmware file holds no records. Nothing was sent; the keyboard is unchanged."};
-inline constexpr TextPair kFirmwareNothingSent{
-    "键盘没有接收任何记录，键盘保持原样。",
-    "The keyboard took no record; it is unchanged."};
+inline constexpr TextPair kFirmwareNothingSent{"键盘没有接收任何记录，键盘保持原样。",
+                                               "The keyboard took no record; it is unchanged."};
 inline constexpr TextPair kFirmwareBrokeOff{
     "键盘接收 %1 条记录后下载中断，键盘中的固件可能不完整，需要重新下载：请保持键盘连接，"
     "再次点击“更新”。",

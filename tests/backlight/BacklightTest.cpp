@@ -51,12 +51,15 @@ QImage Solid(const layout::DialogLayout& dialog, QColor colour) {
     return image;
 }
 
-bool SameRgb(QRgb pixel, QColor colour) { return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu); }
+bool SameRgb(QRgb pixel, QColor colour) {
+    return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu);
+}
 
 // Colours no two keys share, so a colour in the wrong place shows.
 LightColours Pattern(int seed) {
     LightColours colours{};
-    for (int i = 3; i < kEntryCount; ++i) colours[static_cast<std::size_t>(i)] = (i * 7 + seed) % 256;
+    for (int i = 3; i < kEntryCount; ++i)
+        colours[static_cast<std::size_t>(i)] = (i * 7 + seed) % 256;
     return colours;
 }
 
@@ -101,7 +104,8 @@ std::vector<int> AnsweredLightBytes(const std::vector<tarn::emulator::LoggedRepo
     std::vector<int> bytes;
     for (const auto& logged : log) {
         if (logged.fromHost || logged.bytes[2] != 0xE0) continue;
-        for (int i = 0; i < logged.bytes[3]; ++i) bytes.push_back(logged.bytes[static_cast<std::size_t>(4 + i)]);
+        for (int i = 0; i < logged.bytes[3]; ++i)
+            bytes.push_back(logged.bytes[static_cast<std::size_t>(4 + i)]);
     }
     return bytes;
 }
@@ -116,13 +120,16 @@ struct Rig {
         config->scale = 1.0f;
         config->language = "en-US";
         opened = config->hwi.__createDev();
-        for (const layout::DialogLayout* table : {&layout::kBacklightLayout, &layout::kMultiKeyLayout}) {
+        for (const layout::DialogLayout* table :
+             {&layout::kBacklightLayout, &layout::kMultiKeyLayout}) {
             resources.SetPicture(table->pictures.background, Solid(*table, kBackground));
             resources.SetPicture(table->pictures.hover, Solid(*table, kHover));
         }
-        resources.SetPicture(layout::kMultiKeyLayout.pictures.pressed, Solid(layout::kMultiKeyLayout, kSelected));
+        resources.SetPicture(layout::kMultiKeyLayout.pictures.pressed,
+                             Solid(layout::kMultiKeyLayout, kSelected));
         const auto& progress = layout::kProgressLayout;
-        for (int id : {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed})
+        for (int id :
+             {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed})
             resources.SetPicture(id, Solid(progress, kBackground));
         InstallWindowMessagePoster();
         SetStandardWorkerWaits(kQuick);
@@ -199,12 +206,13 @@ class BacklightTest : public QObject {
 
     // Cancel, the close button and Escape drop whatever was edited.
     void closingDropsTheEdits_data() {
-        QTest::addColumn<int>("edit");   // a command id, or a key item
+        QTest::addColumn<int>("edit");    // a command id, or a key item
         QTest::addColumn<int>("closer");  // a command id, or 0 for Escape
         QTest::newRow("Set All, then Cancel") << int(backlight::kSetAll) << int(backlight::kCancel);
         QTest::newRow("Default, then close") << int(backlight::kDefault) << int(backlight::kClose);
         QTest::newRow("a key, then Escape") << KeyItemId(5) << 0;
-        QTest::newRow("Multi Key, then Cancel") << int(backlight::kMultiKey) << int(backlight::kCancel);
+        QTest::newRow("Multi Key, then Cancel")
+            << int(backlight::kMultiKey) << int(backlight::kCancel);
     }
     void closingDropsTheEdits() {
         QFETCH(int, edit);
@@ -250,11 +258,13 @@ class BacklightTest : public QObject {
         ClickItem(dialog, edit);
         ClickItem(dialog, backlight::kOk);
         QCOMPARE(dialog.result(), CTarnDialogBkLightSettings::kResultOk);
-        for (int key = 1; key <= kKeyCount; ++key) QCOMPARE(ColourOf(rig.config->light, key), colour);
+        for (int key = 1; key <= kKeyCount; ++key)
+            QCOMPARE(ColourOf(rig.config->light, key), colour);
         QVERIFY(rig.keyboard->Log().empty());
         QVERIFY(rig.prompts.shown.empty());
         // Set All starts its picker on black.
-        if (edit == backlight::kSetAll) QCOMPARE(rig.prompts.colourStarts, std::vector<QColor>{QColor(0, 0, 0)});
+        if (edit == backlight::kSetAll)
+            QCOMPARE(rig.prompts.colourStarts, std::vector<QColor>{QColor(0, 0, 0)});
     }
 
     // What the multi-key window does to the backlight window's colours.
@@ -264,7 +274,8 @@ class BacklightTest : public QObject {
         QTest::addColumn<QList<int>>("coloured");
         QTest::newRow("nothing chosen, Set Color") << QList<int>{} << true << QList<int>{};
         QTest::newRow("two keys") << QList<int>{3, 77} << true << QList<int>{3, 77};
-        QTest::newRow("a key chosen twice is not chosen") << QList<int>{3, 9, 3} << true << QList<int>{9};
+        QTest::newRow("a key chosen twice is not chosen")
+            << QList<int>{3, 9, 3} << true << QList<int>{9};
         QTest::newRow("keys chosen, then closed") << QList<int>{3, 9} << false << QList<int>{};
     }
     void multiKeyColoursTheChosenKeys() {
@@ -289,7 +300,8 @@ class BacklightTest : public QObject {
             ClickItem(picker, confirmed ? multi_key::kSetColour : multi_key::kClose);
         });
         ClickItem(dialog, backlight::kMultiKey);
-        QCOMPARE(dialogs.opened, std::vector<QString>{QStringLiteral("jq5m::CTarnDialogBkLightMultiSelect")});
+        QCOMPARE(dialogs.opened,
+                 std::vector<QString>{QStringLiteral("jq5m::CTarnDialogBkLightMultiSelect")});
         QCOMPARE(shown, before);
 
         LightColours expected = before;
@@ -321,7 +333,8 @@ class BacklightTest : public QObject {
         Rig rig;
         QVERIFY(rig.opened);
         std::array<std::uint8_t, 252> onKeyboard{};
-        for (int i = 0; i < 252; ++i) onKeyboard[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+        for (int i = 0; i < 252; ++i)
+            onKeyboard[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
         rig.keyboard->SetLightArea(onKeyboard);
         rig.config->light = Pattern(17);
         CTarnDialogBkLightSettings& dialog = rig.Open();
@@ -334,8 +347,10 @@ class BacklightTest : public QObject {
         QCOMPARE(int(answered.size()), 252);
         const LightColours& working = dialog.WorkingColours();
         for (int i = 0; i < 252; ++i) {
-            QCOMPARE(working[static_cast<std::size_t>(3 + i)], answered[static_cast<std::size_t>(i)]);
-            QCOMPARE(working[static_cast<std::size_t>(3 + i)], int(onKeyboard[static_cast<std::size_t>(i)]));
+            QCOMPARE(working[static_cast<std::size_t>(3 + i)],
+                     answered[static_cast<std::size_t>(i)]);
+            QCOMPARE(working[static_cast<std::size_t>(3 + i)],
+                     int(onKeyboard[static_cast<std::size_t>(i)]));
         }
         QCOMPARE(rig.config->light, working);
     }
@@ -344,15 +359,19 @@ class BacklightTest : public QObject {
     // both the model's and the window's colours as they were, a failed write the keyboard's.
     void failuresSayFailed_data() {
         QTest::addColumn<int>("command");
-        QTest::addColumn<int>("trouble");  // 0 reads refused, 1 reads refused midway, 2 writes refused, 3 unplugged
+        QTest::addColumn<int>(
+            "trouble");  // 0 reads refused, 1 reads refused midway, 2 writes refused, 3 unplugged
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
-        const QString refusedEn = QStringLiteral("Failed!\n\nThe system refused to talk to the keyboard.");
+        const QString refusedEn =
+            QStringLiteral("Failed!\n\nThe system refused to talk to the keyboard.");
         QTest::newRow("read refused") << int(backlight::kRead) << 0 << "en-US" << refusedEn;
         QTest::newRow("read broken off") << int(backlight::kRead) << 1 << "en-US" << refusedEn;
         QTest::newRow("read, unplugged, Chinese")
-            << int(backlight::kRead) << 3 << "zh-CN" << QStringLiteral("Failed!\n\n键盘在读写过程中被拔下。");
-        QTest::newRow("write refused midway") << int(backlight::kWrite) << 2 << "en-US" << refusedEn;
+            << int(backlight::kRead) << 3 << "zh-CN"
+            << QStringLiteral("Failed!\n\n键盘在读写过程中被拔下。");
+        QTest::newRow("write refused midway")
+            << int(backlight::kWrite) << 2 << "en-US" << refusedEn;
         QTest::newRow("write, unplugged")
             << int(backlight::kWrite) << 3 << "en-US"
             << QStringLiteral("Failed!\n\nThe keyboard was unplugged during the transfer.");
@@ -375,10 +394,18 @@ class BacklightTest : public QObject {
         ClickItem(dialog, backlight::kSetAll);
         const LightColours edited = dialog.WorkingColours();
         switch (trouble) {
-            case 0: rig.keyboard->FailReadsAfter(0); break;
-            case 1: rig.keyboard->FailReadsAfter(2); break;
-            case 2: rig.keyboard->FailWritesAfter(2); break;
-            default: rig.keyboard->Unplug(); break;
+            case 0:
+                rig.keyboard->FailReadsAfter(0);
+                break;
+            case 1:
+                rig.keyboard->FailReadsAfter(2);
+                break;
+            case 2:
+                rig.keyboard->FailWritesAfter(2);
+                break;
+            default:
+                rig.keyboard->Unplug();
+                break;
         }
         ClickItem(dialog, command);
         QCOMPARE(rig.prompts.Texts(), QStringList{message});
@@ -533,7 +560,8 @@ class BacklightTest : public QObject {
         LightColours colours{};
         SetKeyColour(colours, 75, colour);  // the left Alt
         CTarnDialogBkLightSettings& dialog = rig.Open();
-        const SkinItem& key = dialog.Items()[static_cast<std::size_t>(FindItemByKey(dialog.Items(), 75))];
+        const SkinItem& key =
+            dialog.Items()[static_cast<std::size_t>(FindItemByKey(dialog.Items(), 75))];
         QCOMPARE(KeyColourTip(*rig.config, key, colours), tip);
     }
 };

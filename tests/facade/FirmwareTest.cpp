@@ -193,7 +193,8 @@ TEST_F(FirmwareDownload, ResultsTellABadTextFromABreakMidway) {
         SCOPED_TRACE(c.name);
         keyboard->FailWritesAfter(c.failWritesAfter);
         keyboard->ClearLog();
-        const auto result = hwi.WriteFirmware(c.text.c_str(), static_cast<int>(c.text.size()), window);
+        const auto result =
+            hwi.WriteFirmware(c.text.c_str(), static_cast<int>(c.text.size()), window);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.line, c.line);
         EXPECT_EQ(result.records, c.records);

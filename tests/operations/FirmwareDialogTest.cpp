@@ -46,7 +46,9 @@ QImage Solid(const layout::DialogLayout& dialog, QColor colour) {
     return image;
 }
 
-bool SameRgb(QRgb pixel, QColor colour) { return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu); }
+bool SameRgb(QRgb pixel, QColor colour) {
+    return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu);
+}
 
 // One Intel HEX data record of 16 bytes at `address`, with its checksum.
 std::string DataRecord(unsigned address) {
@@ -104,7 +106,8 @@ struct Rig {
         resources.SetPicture(ids.hover, Solid(layout::kFirmwareLayout, kHover));
         resources.SetPicture(ids.pressed, Solid(layout::kFirmwareLayout, kBar));
         const auto& progress = layout::kProgressLayout;
-        for (int id : {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed})
+        for (int id :
+             {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed})
             resources.SetPicture(id, Solid(progress, kBackground));
         InstallWindowMessagePoster();
         SetStandardWorkerWaits({10ms, 10ms});
@@ -126,7 +129,8 @@ struct Rig {
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = folder.filePath(name);
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text) != text.size())
             return {};
         return path;
     }
@@ -169,19 +173,33 @@ class FirmwareDialogTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");  // empty: accepted
         QTest::newRow("model 3, a type 2 file")
-            << 3 << "en-US" << "JQ5M(S)BLe_V1.bin" << "The firmware does not match,please select JQ5M(S)";
+            << 3 << "en-US"
+            << "JQ5M(S)BLe_V1.bin"
+            << "The firmware does not match,please select JQ5M(S)";
         QTest::newRow("model 1, other letter case")
-            << 1 << "en-US" << "JQ5M(NOVA)Ble_V2.bin"
+            << 1 << "en-US"
+            << "JQ5M(NOVA)Ble_V2.bin"
             << "The firmware does not match,please select JQ5M(NOVA)BLe";
         QTest::newRow("model 1, small letters")
-            << 1 << "en-US" << "jq5m(nova)ble_v2.bin"
+            << 1 << "en-US"
+            << "jq5m(nova)ble_v2.bin"
             << "The firmware does not match,please select JQ5M(NOVA)BLe";
         QTest::newRow("model 2, the prefix not first")
-            << 2 << "en-US" << "new JQ5M(S)BLe_V2.bin" << "The firmware does not match,please select JQ5M(S)BLe";
-        QTest::newRow("model 2, Chinese") << 2 << "zh-CN" << "JQ5M(S)_V2.bin" << "固件不匹配，请选择JQ5M(S)BLe";
-        QTest::newRow("a name that is the prefix") << 1 << "en-US" << "JQ5M(NOVA)BLe_.bin" << "";
-        QTest::newRow("model 3, its own file") << 3 << "en-US" << "JQ5M(S)_V9.bin" << "";
-        QTest::newRow("model 2, its own file") << 2 << "zh-CN" << "JQ5M(S)BLe_V9.bin" << "";
+            << 2 << "en-US"
+            << "new JQ5M(S)BLe_V2.bin"
+            << "The firmware does not match,please select JQ5M(S)BLe";
+        QTest::newRow("model 2, Chinese") << 2 << "zh-CN"
+                                          << "JQ5M(S)_V2.bin"
+                                          << "固件不匹配，请选择JQ5M(S)BLe";
+        QTest::newRow("a name that is the prefix") << 1 << "en-US"
+                                                   << "JQ5M(NOVA)BLe_.bin"
+                                                   << "";
+        QTest::newRow("model 3, its own file") << 3 << "en-US"
+                                               << "JQ5M(S)_V9.bin"
+                                               << "";
+        QTest::newRow("model 2, its own file") << 2 << "zh-CN"
+                                               << "JQ5M(S)BLe_V9.bin"
+                                               << "";
     }
     void choosingAFile() {
         QFETCH(int, model);
@@ -192,7 +210,9 @@ class FirmwareDialogTest : public QObject {
         QVERIFY(rig.opened);
         rig.config->language = language.toStdString();
         CTarnDialogFirmwareUpdate& dialog = rig.Open();
-        const QString prefix = model == 2 ? "JQ5M(S)BLe_" : model == 3 ? "JQ5M(S)_" : "JQ5M(NOVA)BLe_";
+        const QString prefix = model == 2   ? "JQ5M(S)BLe_"
+                               : model == 3 ? "JQ5M(S)_"
+                                            : "JQ5M(NOVA)BLe_";
         const QString accepted = rig.Write(prefix + "old.bin", Firmware(3));
         const QString candidate = rig.Write(name, Firmware(5));
         QVERIFY(!accepted.isEmpty() && !candidate.isEmpty());
@@ -206,7 +226,9 @@ class FirmwareDialogTest : public QObject {
         if (refused) {
             QCOMPARE(rig.prompts.Texts(), QStringList{message});
             QCOMPARE(rig.prompts.shown[0].icon, PromptIcon::Exclamation);
-            const QString caption = model == 2 ? "JQ5M(S)BLe" : model == 3 ? "JQ5M(S)" : "JQ5M(NOVA)BLe";
+            const QString caption = model == 2   ? "JQ5M(S)BLe"
+                                    : model == 3 ? "JQ5M(S)"
+                                                 : "JQ5M(NOVA)BLe";
             QCOMPARE(rig.prompts.shown[0].caption, caption);
         } else {
             QVERIFY(rig.prompts.shown.empty());
@@ -225,8 +247,10 @@ class FirmwareDialogTest : public QObject {
     void updateWithoutAFile_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
-        QTest::newRow("en-US") << "en-US" << "The firmware does not match";
-        QTest::newRow("zh-CN") << "zh-CN" << "固件不匹配";
+        QTest::newRow("en-US") << "en-US"
+                               << "The firmware does not match";
+        QTest::newRow("zh-CN") << "zh-CN"
+                               << "固件不匹配";
     }
     void updateWithoutAFile() {
         QFETCH(QString, language);
@@ -251,8 +275,9 @@ class FirmwareDialogTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("en-US") << "en-US" << kDownloaded;
         QTest::newRow("zh-CN") << "zh-CN"
-                               << QStringLiteral("固件下载完成。\n请勿插拔USB直至三个状态指示灯同时闪烁则"
-                                                 "固件更新完成，请拔下USB重新上电。");
+                               << QStringLiteral(
+                                      "固件下载完成。\n请勿插拔USB直至三个状态指示灯同时闪烁则"
+                                      "固件更新完成，请拔下USB重新上电。");
         QTest::newRow("another language") << "fr-FR" << QString();
     }
     void downloadFillsTheBar() {
@@ -291,7 +316,8 @@ class FirmwareDialogTest : public QObject {
         QVERIFY(dialog.Downloading());
         QVERIFY(!dialog.Ready());
         ClickItem(dialog, firmware::kUpdate);
-        test_support::Play(&dialog, test_support::DoubleClickAt(CentreOf(dialog, firmware::kUpdate)));
+        test_support::Play(&dialog,
+                           test_support::DoubleClickAt(CentreOf(dialog, firmware::kUpdate)));
         rig.Choose(file);
         QVERIFY(!dialog.Ready());
         ClickItem(dialog, firmware::kUpdate);
@@ -351,7 +377,8 @@ class FirmwareDialogTest : public QObject {
             << 0;
         QTest::newRow("bad third line, Chinese")
             << badThird << 0 << "zh-CN"
-            << "固件下载失败!\n\n固件文件第 3 行不是有效的记录（character that is not a hex digit）。"
+            << "固件下载失败!\n\n固件文件第 3 行不是有效的记录（character that is not a hex "
+               "digit）。"
                "没有向键盘发送任何内容，键盘保持原样。"
             << 0;
         QTest::newRow("empty file")
@@ -421,8 +448,13 @@ class FirmwareDialogTest : public QObject {
         }
         const QString shown = QDir::toNativeSeparators(target);
         const QString message =
-            what == 0 ? QStringLiteral("\"%1\" is not a regular file, so it cannot be a firmware file.").arg(shown)
-                      : QStringLiteral("\"%1\" is larger than 16 MiB, so it cannot be a firmware file; it was not read.").arg(shown);
+            what == 0
+                ? QStringLiteral("\"%1\" is not a regular file, so it cannot be a firmware file.")
+                      .arg(shown)
+                : QStringLiteral(
+                      "\"%1\" is larger than 16 MiB, so it cannot be a firmware file; it was not "
+                      "read.")
+                      .arg(shown);
         if (atUpdate) {
             QVERIFY(rig.UpdateAndWait());
             QCOMPARE(rig.prompts.Texts(), QStringList{message});
@@ -475,7 +507,8 @@ class FirmwareDialogTest : public QObject {
         if (next == 0) {
             CTarnDialogFirmwareUpdate again(*rig.config, rig.resources);
             again.GetVersion();
-            QCOMPARE(again.VersionBox()->text(), QString::fromStdString(rig.keyboard->VersionText()));
+            QCOMPARE(again.VersionBox()->text(),
+                     QString::fromStdString(rig.keyboard->VersionText()));
         } else {
             const OperationRun run = RunDeviceOperation(*rig.config, rig.resources, nullptr, next);
             QVERIFY(run.succeeded);
@@ -506,8 +539,10 @@ class FirmwareDialogTest : public QObject {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
         QTest::newRow("read") << false << "en-US" << QString();
-        QTest::newRow("refused") << true << "en-US" << "Failed on reading keyboard version infomation";
-        QTest::newRow("refused, Chinese") << true << "zh-CN" << "读取键盘版本失败";
+        QTest::newRow("refused") << true << "en-US"
+                                 << "Failed on reading keyboard version infomation";
+        QTest::newRow("refused, Chinese") << true << "zh-CN"
+                                          << "读取键盘版本失败";
         QTest::newRow("refused, another language") << true << "fr-FR" << QString();
     }
     void versionAtOpening() {
@@ -527,13 +562,15 @@ class FirmwareDialogTest : public QObject {
             // Get Version reads it again, once the keyboard answers.
             rig.keyboard->FailReadsAfter(-1);
             ClickItem(window, firmware::kGetVersion);
-            QCOMPARE(window.VersionBox()->text(), QString::fromStdString(rig.keyboard->VersionText()));
+            QCOMPARE(window.VersionBox()->text(),
+                     QString::fromStdString(rig.keyboard->VersionText()));
             ClickItem(window, firmware::kClose);
         });
         QCOMPARE(CTarnDialogFirmwareUpdate::Run(*rig.config, rig.resources, nullptr),
                  CTarnDialogFirmwareUpdate::kResultCancel);
         QCOMPARE(toldBeforeShown, message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(boxWhenShown, fails ? QString() : QString::fromStdString(rig.keyboard->VersionText()));
+        QCOMPARE(boxWhenShown,
+                 fails ? QString() : QString::fromStdString(rig.keyboard->VersionText()));
         QCOMPARE(dialogs.opened, std::vector<QString>{"jq5m::CTarnDialogFirmwareUpdate"});
     }
 

@@ -12,7 +12,7 @@ for model in 1 2 3; do
         if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
     done
 done
-for window in progress virtual-keyboard-single virtual-keyboard-combination; do
+for window in progress virtual-keyboard-single virtual-keyboard-combination backlight multi-key firmware; do
     for language in zh-CN en-US; do
         file="$folder/shots/$window-$language.png"
         if [[ ! -s "$file" ]]; then echo "missing $file"; status=1; fi
@@ -35,6 +35,11 @@ done
 if cmp -s "$folder/shots/main-window-model1-zh-CN.png" "$folder/shots/main-window-model1-en-US.png"; then
     echo "both languages rendered the same picture"; status=1
 fi
+for window in backlight multi-key firmware; do
+    if cmp -s "$folder/shots/$window-zh-CN.png" "$folder/shots/$window-en-US.png"; then
+        echo "both languages rendered the same $window picture"; status=1
+    fi
+done
 # The models' function pages grey out different functions.
 if cmp -s "$folder/shots/key-map-function-model2-en-US.png" "$folder/shots/key-map-function-model3-en-US.png"; then
     echo "models 2 and 3 rendered the same function page"; status=1

@@ -11,19 +11,27 @@
 #include "MouseScript.h"
 #include "ScriptedPrompts.h"
 
+#include "backlight/BacklightColours.h"
+#include "backlight/TarnDialogBkLightMultiSelect.h"
+#include "backlight/TarnDialogBkLightSettings.h"
+#include "config/FirmwareFile.h"
 #include "config/KeyCodes.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/BacklightLayout.h"
+#include "layout/FirmwareLayout.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/MainWindowLayout.h"
+#include "layout/MultiKeyLayout.h"
 #include "layout/ProgressLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/ProgressDialog.h"
+#include "operations/TarnDialogFirmwareUpdate.h"
+#include "shell/TarnDlg.h"
 #include "skin/KeyboardPicture.h"
 #include "skin/Prompts.h"
 #include "skin/QtLanguage.h"
-#include "shell/TarnDlg.h"
 #include "skin/Texts.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
@@ -32,6 +40,9 @@ namespace main_window = jq5m::layout::main_window;
 namespace progress = jq5m::layout::progress;
 namespace virtual_keyboard = jq5m::layout::virtual_keyboard;
 namespace key_map = jq5m::layout::key_map;
+namespace backlight = jq5m::layout::backlight;
+namespace multi_key = jq5m::layout::multi_key;
+namespace firmware = jq5m::layout::firmware;
 
 namespace {
 
@@ -49,7 +60,7 @@ void AddPictures(SharedResources& resources, const layout::DialogLayout& dialog)
         if (id != 0) resources.SetPicture(id, Solid(dialog.width, dialog.height));
 }
 
-enum class Window { Main, Progress, VirtualKeyboard, KeyMap };
+enum class Window { Main, Progress, VirtualKeyboard, KeyMap, Backlight, MultiKey, Firmware };
 
 // The windows that exist, built over plain pictures for one model.
 struct Windows {
@@ -67,6 +78,13 @@ struct Windows {
             config, resources, TarnDialogVirtual::Mode::Combination, main.get());
         config.selectedKey = 1;
         keyEditor = std::make_unique<CTarnDialogKeyMapSettings>(config, resources, main.get());
+        for (const auto* dialog :
+             {&layout::kBacklightLayout, &layout::kMultiKeyLayout, &layout::kFirmwareLayout})
+            AddPictures(resources, *dialog);
+        backlightEditor =
+            std::make_unique<CTarnDialogBkLightSettings>(config, resources, main.get());
+        multiKey = std::make_unique<CTarnDialogBkLightMultiSelect>(config, resources, main.get());
+        firmwareUpdate = std::make_unique<CTarnDialogFirmwareUpdate>(config, resources, main.get());
     }
 
     const SkinnedDialog& Dialog(Window window) const {
@@ -74,6 +92,12 @@ struct Windows {
             case Window::Progress: return *progressDialog;
             case Window::VirtualKeyboard: return *virtualKeyboard;
             case Window::KeyMap: return *keyEditor;
+            case Window::Backlight:
+                return *backlightEditor;
+            case Window::MultiKey:
+                return *multiKey;
+            case Window::Firmware:
+                return *firmwareUpdate;
             case Window::Main: break;
         }
         return *main;
@@ -85,6 +109,9 @@ struct Windows {
     std::unique_ptr<CTarnDialogProgress> progressDialog;
     std::unique_ptr<TarnDialogVirtual> virtualKeyboard;
     std::unique_ptr<CTarnDialogKeyMapSettings> keyEditor;
+    std::unique_ptr<CTarnDialogBkLightSettings> backlightEditor;
+    std::unique_ptr<CTarnDialogBkLightMultiSelect> multiKey;
+    std::unique_ptr<CTarnDialogFirmwareUpdate> firmwareUpdate;
 };
 
 struct CaptionRow {
@@ -116,12 +143,29 @@ constexpr CaptionRow kCaptions[] = {
     {Window::Main, main_window::kMouseLegend, "Mouse", "鼠标键"},
     {Window::Main, main_window::kFunctionLegend, "Function", "操控键"},
     {Window::Main, main_window::kPowerLegend, "Power", "电源键"},
-    {Window::Progress, progress::kWarning, "Keep the keyboard connected!", "正在读写键盘，请勿插拔！"},
+    {Window::Progress, progress::kWarning, "Keep the keyboard connected!",
+     "正在读写键盘，请勿插拔！"},
     {Window::Progress, progress::kTitle, "Progress", "读写进度"},
     {Window::Progress, progress::kCancelCaption, "Cancel", "取消"},
     {Window::VirtualKeyboard, virtual_keyboard::kTitle, "Virtual Keyboard", "虚拟键盘"},
     {Window::VirtualKeyboard, virtual_keyboard::kOk, "OK", "确定"},
     {Window::VirtualKeyboard, virtual_keyboard::kCancel, "Cancel", "取消"},
+    {Window::Backlight, backlight::kTitle, "BackLight Settings", "背光设置面板"},
+    {Window::Backlight, backlight::kRead, "Read", "读取背光"},
+    {Window::Backlight, backlight::kDefault, "Default", "恢复默认"},
+    {Window::Backlight, backlight::kWrite, "Write", "写入背光"},
+    {Window::Backlight, backlight::kCancel, "Cancel", "取消"},
+    {Window::Backlight, backlight::kOk, "OK", "确定"},
+    {Window::Backlight, backlight::kSetAll, "Set All", "全域设置"},
+    {Window::Backlight, backlight::kMultiKey, "Multi Key", "多键设置"},
+    {Window::MultiKey, multi_key::kTitle, "Set Multi Key", "多键设置面板"},
+    {Window::MultiKey, multi_key::kSetColour, "Set Color", "设置"},
+    {Window::Firmware, firmware::kFileLabel, "File", "载入文件："},
+    {Window::Firmware, firmware::kTitle, "Firmware Update", "键盘固件升级"},
+    {Window::Firmware, firmware::kGetVersionCaption, "Get Version", "获取固件版本"},
+    {Window::Firmware, firmware::kOpenFileCaption, "Open", "打开"},
+    {Window::Firmware, firmware::kUpdateCaption, "Update", "更新"},
+    {Window::Firmware, firmware::kCancelCaption, "Cancel", "取消"},
     {Window::KeyMap, key_map::kTitle, "Key Settings", "按键设置面板"},
     {Window::KeyMap, key_map::kRestoreDefaultCaption, "Default", "恢复默认"},
     {Window::KeyMap, key_map::kClearCaption, "Clear", "清空配置"},
@@ -145,7 +189,8 @@ constexpr CaptionRow kCaptions[] = {
     {Window::KeyMap, key_map::kStopComboCaption, "Stop Rec", "停止录制"},
     {Window::KeyMap, key_map::kComboListCaption, "Combo List", "组合键列表"},
     {Window::KeyMap, key_map::kComboRecordListCaption, "Record List", "录制框"},
-    {Window::KeyMap, key_map::kVirtualKeyboardSingleKeyCaption, "Virtual Key Input", "虚拟键盘输入"},
+    {Window::KeyMap, key_map::kVirtualKeyboardSingleKeyCaption, "Virtual Key Input",
+     "虚拟键盘输入"},
     {Window::KeyMap, key_map::kVirtualKeyboardComboCaption, "Virtual Key Input", "虚拟键盘输入"},
     {Window::KeyMap, key_map::kPlayTimesCaption, "Times Play", "次数播放"},
     {Window::KeyMap, key_map::kFixedIntervalCaption, "Auto delay", "自动延时"},
@@ -154,11 +199,13 @@ constexpr CaptionRow kCaptions[] = {
     {Window::KeyMap, key_map::kRecordMacroCaption, "Record", "开始录制"},
     {Window::KeyMap, key_map::kStopMacroCaption, "Stop Rec", "停止录制"},
     {Window::KeyMap, key_map::kMacroTip,
-     "Tip:Right of mouse click to insert mouse actions in\nrecord list. Select delay parameter and double "
+     "Tip:Right of mouse click to insert mouse actions in\nrecord list. Select delay parameter and "
+     "double "
      "click\nleft of mouse to edit in record list.",
      "温馨提示：录制框中单击鼠标右键可插入鼠标功能\n录制框中选中延时参数并双击鼠标左键可对其编辑"},
     {Window::KeyMap, key_map::kMacroRecordListCaption, "Record List", "录制框"},
-    {Window::KeyMap, key_map::kPlayWhileHeldCaption, "Press play, release stop", "按下播放，释放停止"},
+    {Window::KeyMap, key_map::kPlayWhileHeldCaption, "Press play, release stop",
+     "按下播放，释放停止"},
     {Window::KeyMap, key_map::kPlayToggleCaption, "Press to play/stop", "按键开/关播放"},
     {Window::KeyMap, key_map::kRecordedDelaysCaption, "Record delay", "记录延时"},
     {Window::KeyMap, key_map::kNewMacroCaption, "New", "新建"},
@@ -182,11 +229,16 @@ constexpr CaptionRow kCaptions[] = {
     {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 7)), "Right Click", "右键"},
     {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 8)), "Middle Click", "中键"},
     {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 9)), "Wheel Up", "滚轮前翻"},
-    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 10)), "Wheel Down", "滚轮后翻"},
-    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 11)), "Left Double Click", "左键双击"},
-    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 12)), "Uint Time", "单元时间"},
-    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 13)), "Uint Pixel", "单元像素"},
-    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 14)), "First Delay", "首延迟"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 10)), "Wheel Down",
+     "滚轮后翻"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 11)), "Left Double Click",
+     "左键双击"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 12)), "Uint Time",
+     "单元时间"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 13)), "Uint Pixel",
+     "单元像素"},
+    {Window::KeyMap, key_map::CodeItemCaptionId(key_map::CodeItemId(5, 14)), "First Delay",
+     "首延迟"},
     {Window::KeyMap, key_map::kKeyFunctionCaption, "Key Function", "按键功能"},
     {Window::KeyMap, key_map::kBacklightFunctionCaption, "Backlight Function", "背光功能"},
     {Window::KeyMap, key_map::kWakeUpCaption, "Wake", "唤醒"},
@@ -277,10 +329,13 @@ const MessageRow kMessages[] = {
     {&texts::kFailed, "Failed!", "Failed!"},
     {&texts::kReasonNoKeyboard, "The keyboard is not connected.", "键盘未连接。"},
     {&texts::kReasonPermission, "This user may not open the keyboard.", "当前用户无权打开键盘。"},
-    {&texts::kReasonDisconnected, "The keyboard was unplugged during the transfer.", "键盘在读写过程中被拔下。"},
+    {&texts::kReasonDisconnected, "The keyboard was unplugged during the transfer.",
+     "键盘在读写过程中被拔下。"},
     {&texts::kReasonTimedOut, "The keyboard did not answer in time.", "键盘没有及时应答。"},
-    {&texts::kReasonIoError, "The system refused to talk to the keyboard.", "系统拒绝了与键盘的通信。"},
-    {&texts::kReasonProtocol, "The keyboard's answer could not be understood.", "键盘的应答无法识别。"},
+    {&texts::kReasonIoError, "The system refused to talk to the keyboard.",
+     "系统拒绝了与键盘的通信。"},
+    {&texts::kReasonProtocol, "The keyboard's answer could not be understood.",
+     "键盘的应答无法识别。"},
     {&texts::kReasonOther, "The transfer could not be completed.", "读写未能完成。"},
     {&texts::kReasonBusy, "Another program is using the keyboard.", "另一个程序正在使用键盘。"},
     {&texts::kKeyboardRefused,
@@ -306,6 +361,39 @@ const MessageRow kMessages[] = {
      "The emulated keyboard's state could not be saved to %1 (%2). What is written to it is kept "
      "only until the program ends.",
      "模拟键盘的状态无法保存到 %1（%2）。写入的内容只保留到程序退出。"},
+    {&texts::kBacklightDone, "OK!", "OK!"},
+    {&texts::kBacklightKeyTip, "%1: %2", "%1：%2"},
+    {&texts::kBacklightColourValue, "red %1 green %2 blue %3", "红 %1 绿 %2 蓝 %3"},
+    {&texts::kVersionUnreadable, "Failed on reading keyboard version infomation",
+     "读取键盘版本失败"},
+    {&texts::kFirmwareMismatch, "The firmware does not match", "固件不匹配"},
+    {&texts::kFirmwareUnopened, "Can't open firmware file", "打开固件文件失败"},
+    {&texts::kFirmwareFailed, "Firmware download failed.", "固件下载失败!"},
+    {&texts::kFirmwareDownloaded,
+     "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three "
+     "indicator lights flash "
+     "simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug in.",
+     "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。"},
+    {&texts::kFirmwareBadLine,
+     "Line %1 of the firmware file is not a valid record (%2). Nothing was sent; the keyboard is "
+     "unchanged.",
+     "固件文件第 %1 行不是有效的记录（%2）。没有向键盘发送任何内容，键盘保持原样。"},
+    {&texts::kFirmwareNoRecords,
+     "The firmware file holds no records. Nothing was sent; the keyboard is unchanged.",
+     "固件文件中没有任何记录。没有向键盘发送任何内容，键盘保持原样。"},
+    {&texts::kFirmwareNothingSent, "The keyboard took no record; it is unchanged.",
+     "键盘没有接收任何记录，键盘保持原样。"},
+    {&texts::kFirmwareBrokeOff,
+     "The download broke off after %1 records. The keyboard may hold an incomplete firmware and "
+     "need the download "
+     "again: keep it connected and click Update again.",
+     "键盘接收 %1 "
+     "条记录后下载中断，键盘中的固件可能不完整，需要重新下载：请保持键盘连接，再次点击“更新”。"},
+    {&texts::kFirmwareNotAFile, "\"%1\" is not a regular file, so it cannot be a firmware file.",
+     "“%1”不是普通文件，不能作为固件文件。"},
+    {&texts::kFirmwareTooLarge,
+     "\"%1\" is larger than 16 MiB, so it cannot be a firmware file; it was not read.",
+     "“%1”大于 16 MiB，不可能是固件文件，没有读取。"},
     {&texts::kKeyboardRefusedRuleInstalled,
      "The keyboard was found (%1), but this user may not open it.\n"
      "The keyboard's udev rule is installed (%2) but has not reached this keyboard yet. "
@@ -526,6 +614,55 @@ class CatalogueTest : public QObject {
                 shown.append({entry.text, submenu});
             }
             QCOMPARE(shown, expected);
+        }
+    }
+
+    // The firmware window names the model a chosen file must be for.
+    void firmwareMismatchAsFilled() {
+        const struct {
+            int model;
+            const char* en;
+            const char* zh;
+        } rows[] = {
+            {1, "The firmware does not match,please select JQ5M(NOVA)BLe",
+             "固件不匹配，请选择JQ5M(NOVA)BLe"},
+            {2, "The firmware does not match,please select JQ5M(S)BLe",
+             "固件不匹配，请选择JQ5M(S)BLe"},
+            {3, "The firmware does not match,please select JQ5M(S)", "固件不匹配，请选择JQ5M(S)"},
+        };
+        for (const auto& row : rows) {
+            const std::string_view caption = FirmwareModelCaption(row.model);
+            const QString model = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
+            QCOMPARE(Tr(texts::kFirmwareSelectModel, kEn).arg(model), QString::fromUtf8(row.en));
+            QCOMPARE(Tr(texts::kFirmwareSelectModel, kZh).arg(model), QString::fromUtf8(row.zh));
+        }
+    }
+
+    // The colour names, where the backlight windows show them: in a key's tooltip.
+    void colourNamesInTheBacklightTips() {
+        Windows windows(1);
+        const struct {
+            QColor colour;
+            const char* en;
+            const char* zh;
+        } rows[] = {
+            {QColor(0, 0, 0), "Not set", "未设置"},
+            {QColor(255, 0, 0), "Red", "红色"},
+            {QColor(0, 255, 0), "Green", "绿色"},
+            {QColor(255, 255, 0), "Red + Green", "红绿色"},
+        };
+        LightColours colours{};
+        const SkinItem& esc =
+            windows.backlightEditor
+                ->Items()[std::size_t(FindItemByKey(windows.backlightEditor->Items(), 1))];
+        for (const auto& row : rows) {
+            SetKeyColour(colours, 1, row.colour);
+            windows.config.language = kEn;
+            QCOMPARE(KeyColourTip(windows.config, esc, colours),
+                     QStringLiteral("Esc: ") + QString::fromUtf8(row.en));
+            windows.config.language = kZh;
+            QCOMPARE(KeyColourTip(windows.config, esc, colours),
+                     QStringLiteral("Esc：") + QString::fromUtf8(row.zh));
         }
     }
 

@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTemporaryFile>
+#include <QTextEdit>
 #include <QtTest>
 #include <cstdio>
 #include <memory>
@@ -16,15 +16,21 @@
 #include "MouseScript.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
+#include "backlight/TarnDialogBkLightMultiSelect.h"
+#include "backlight/TarnDialogBkLightSettings.h"
 #include "config/KeyboardConfig.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/BacklightLayout.h"
+#include "layout/FirmwareLayout.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
+#include "layout/MultiKeyLayout.h"
 #include "layout/ProgressLayout.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
+#include "operations/TarnDialogFirmwareUpdate.h"
 #include "shell/DeviceWatcher.h"
 #include "shell/StateFileNotices.h"
 #include "shell/TarnDlg.h"
@@ -94,8 +100,11 @@ struct MainWindowRig {
         for (int id : {progress.pictures.background, progress.pictures.hover, progress.pictures.pressed}) {
             resources.SetPicture(id, Solid(progress.width, progress.height, QColor(30, 30, 30)));
         }
-        // The key editor's pages and the virtual keyboard it opens.
-        std::vector<const layout::DialogLayout*> children{&layout::kVirtualKeyboardLayout};
+        // The key editor's pages and the virtual keyboard it opens, the backlight and firmware
+        // windows.
+        std::vector<const layout::DialogLayout*> children{
+            &layout::kVirtualKeyboardLayout, &layout::kBacklightLayout, &layout::kMultiKeyLayout,
+            &layout::kFirmwareLayout};
         for (int page = 1; page <= layout::kKeyMapPageCount; ++page) children.push_back(&layout::KeyMapLayoutFor(page, model));
         for (const layout::DialogLayout* child : children) {
             for (int id : {child->pictures.background, child->pictures.hover, child->pictures.pressed})
@@ -937,6 +946,103 @@ private slots:
         QCOMPARE(rig.config->content[e].items, readBack.items);
         QCOMPARE(Played(*rig.config, rig.config->content[e]), played);
         QCOMPARE(rig.config->predefinedMacros.children[0].items, edited);
+    }
+
+    // LightSet (model 1 only) and Update open their windows over the main window; what the
+    // backlight window keeps reaches the model.
+    void lightSetAndUpdateOpenTheirWindows_data() {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("opens");  // empty: nothing opens
+        const QString backlight = QStringLiteral("jq5m::CTarnDialogBkLightSettings");
+        const QString firmware = QStringLiteral("jq5m::CTarnDialogFirmwareUpdate");
+        QTest::newRow("model 1, LightSet") << 1 << int(main_window::kBacklight) << backlight;
+        QTest::newRow("model 1, Update") << 1 << int(main_window::kFirmware) << firmware;
+        QTest::newRow("model 2, Update") << 2 << int(main_window::kFirmware) << firmware;
+        QTest::newRow("model 3, Update") << 3 << int(main_window::kFirmware) << firmware;
+        QTest::newRow("model 2, no LightSet") << 2 << int(main_window::kBacklight) << QString();
+        QTest::newRow("model 3, no LightSet") << 3 << int(main_window::kBacklight) << QString();
+    }
+    void lightSetAndUpdateOpenTheirWindows() {
+        QFETCH(int, model);
+        QFETCH(int, button);
+        QFETCH(QString, opens);
+        MainWindowRig rig(model);
+        QVERIFY(rig.window->Initialise());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        test_support::ScriptedDialogs runner;
+        QString version;
+        runner.scripts.push_back([&](QDialog& shown) {
+            if (auto* lights = qobject_cast<CTarnDialogBkLightSettings*>(&shown)) {
+                rig.prompts.colours.push_back(QColor(255, 0, 0));
+                lights->Command(layout::backlight::kSetAll);
+                lights->Command(layout::backlight::kOk);
+            } else if (auto* update = qobject_cast<CTarnDialogFirmwareUpdate*>(&shown)) {
+                version = update->VersionBox()->text();
+                update->Command(layout::firmware::kCancel);
+            }
+        });
+        if (const SkinItem* item = rig.Item(button)) {
+            QTest::mouseClick(rig.window.get(), Qt::LeftButton, {}, ToQRect(item->rect).center());
+        } else {
+            rig.window->Command(button);
+        }
+        QCOMPARE(runner.opened,
+                 opens.isEmpty() ? std::vector<QString>{} : std::vector<QString>{opens});
+        if (button == main_window::kBacklight && model == 1) {
+            QCOMPARE(rig.config->light[3 * 84], 255);
+            QCOMPARE(rig.config->light[3 * 84 + 1], 0);
+        }
+        if (button == main_window::kFirmware)
+            QCOMPARE(version, QString::fromStdString(rig.keyboard->VersionText()));
+        QVERIFY(rig.prompts.shown.empty());
+        QCOMPARE(OpenModalDialogCount(), std::size_t(0));
+    }
+
+    // The keyboard going away closes the backlight window and the multi-key window over it.
+    void endingClosesTheBacklightWindows() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        CTarnDlg* window = rig.window.get();
+        QStringList closed;
+        const auto watch = [&closed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            const QString name = QString::fromLatin1(dialog->metaObject()->className());
+            QObject::connect(dialog, &QDialog::finished, [&closed, name] { closed << name; });
+        };
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(50, [&] {
+                watch();
+                QTimer::singleShot(50, [&] {
+                    watch();
+                    rig.keyboard->Unplug();
+                    window->OnDevicesChanged();
+                });
+                if (auto* lights = qobject_cast<CTarnDialogBkLightSettings*>(
+                        QApplication::activeModalWidget()))
+                    lights->Command(layout::backlight::kMultiKey);
+            });
+            window->Command(main_window::kBacklight);
+        });
+        bool stuck = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stuck = true;
+            if (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                top->done(QDialog::Rejected);
+            else
+                window->done(QDialog::Rejected);
+        });
+        watchdog.start(5000);
+        window->Run();
+        watchdog.stop();
+        QVERIFY(!stuck);
+        QCOMPARE(window->EndedBy(), CTarnDlg::Ending::KeyboardUnplugged);
+        QCOMPARE(closed, (QStringList{"jq5m::CTarnDialogBkLightMultiSelect",
+                                      "jq5m::CTarnDialogBkLightSettings"}));
+        QCOMPARE(OpenModalDialogCount(), std::size_t(0));
     }
 
     void escapeAsksBeforeLeaving() {

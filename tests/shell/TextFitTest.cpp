@@ -12,14 +12,20 @@
 #include <QtTest>
 #include <memory>
 
+#include "backlight/TarnDialogBkLightMultiSelect.h"
+#include "backlight/TarnDialogBkLightSettings.h"
 #include "config/KeyboardConfig.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
+#include "layout/BacklightLayout.h"
+#include "layout/FirmwareLayout.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
+#include "layout/MultiKeyLayout.h"
 #include "layout/ProgressLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/ProgressDialog.h"
+#include "operations/TarnDialogFirmwareUpdate.h"
 #include "shell/TarnDlg.h"
 #include "skin/KeyboardPicture.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
@@ -156,9 +162,15 @@ class TextFitTest : public QObject {
             AddPictures(resources, layout::kVirtualKeyboardLayout);
             for (int page = 1; page <= layout::kKeyMapPageCount; ++page)
                 AddPictures(resources, layout::KeyMapLayoutFor(page, model));
+            for (const auto* dialog :
+                 {&layout::kBacklightLayout, &layout::kMultiKeyLayout, &layout::kFirmwareLayout})
+                AddPictures(resources, *dialog);
             CTarnDlg main(config, resources);
             CTarnDialogProgress progress(config, resources, &main);
             TarnDialogVirtual keyboard(config, resources, TarnDialogVirtual::Mode::Single, &main);
+            CTarnDialogBkLightSettings backlight(config, resources, &main);
+            CTarnDialogBkLightMultiSelect multiKey(config, resources, &main);
+            CTarnDialogFirmwareUpdate firmware(config, resources, &main);
             // The key editor's captions of every page; its single key shows a name.
             config.selectedKey = 28;  // BackSpace, the longest key name
             CTarnDialogKeyMapSettings editor(config, resources, &main);
@@ -168,6 +180,9 @@ class TextFitTest : public QObject {
                 if (model != 1) continue;
                 CheckCaptions(progress, "progress", config.language);
                 CheckCaptions(keyboard, "virtual keyboard", config.language);
+                CheckCaptions(backlight, "backlight", config.language);
+                CheckCaptions(multiKey, "multi-key", config.language);
+                CheckCaptions(firmware, "firmware", config.language);
                 editor.RenderFrame();
                 CheckCaptions(editor, "key editor", config.language);
             }
