@@ -34,24 +34,21 @@ int FirmwareModelOfName(const std::filesystem::path& path) {
     return 0;
 }
 
+FirmwareFileError CheckFirmwareEntry(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return FirmwareFileError::Unreadable;
+    if (!std::filesystem::is_regular_file(status)) return FirmwareFileError::NotAFile;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return FirmwareFileError::Unreadable;
+    return size > kMaxFirmwareBytes ? FirmwareFileError::TooLarge : FirmwareFileError::None;
+}
+
 FirmwareFile ReadFirmwareFile(const std::filesystem::path& path, int deviceType) {
     FirmwareFile file;
     file.modelType = FirmwareModelOfName(path);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        file.error = FirmwareFileError::Unreadable;
-        return file;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        file.error = FirmwareFileError::NotAFile;
-        return file;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFirmwareBytes) {
-        file.error = ec ? FirmwareFileError::Unreadable : FirmwareFileError::TooLarge;
-        return file;
-    }
+    file.error = CheckFirmwareEntry(path);
+    if (file.error != FirmwareFileError::None) return file;
     std::ifstream in(path, std::ios::binary);
     file.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {

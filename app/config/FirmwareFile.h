@@ -13,7 +13,7 @@
 namespace jq5m {
 
 // Far beyond any firmware of these keyboards (a few hundred kilobytes of text).
-inline constexpr std::uintmax_t kMaxFirmwareBytes = 8u << 20;
+inline constexpr std::uintmax_t kMaxFirmwareBytes = 16u << 20;
 
 // The name (without extension) of a model's firmware file starts with this, case included:
 // "JQ5M(NOVA)BLe_" for device type 1 and any unknown type, "JQ5M(S)BLe_" for 2, "JQ5M(S)_" for 3.
@@ -31,6 +31,10 @@ enum class FirmwareFileError {
     OtherModel,  // not named for the model it is meant for
     Malformed,   // not entirely well-formed records: `check` says where and why
 };
+
+// What the file's entry alone says, before anything of it is read: None, Unreadable (missing),
+// NotAFile or TooLarge.
+FirmwareFileError CheckFirmwareEntry(const std::filesystem::path& path);
 
 struct FirmwareFile {
     FirmwareFileError error = FirmwareFileError::None;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <string>
 
+#include "config/FirmwareFile.h"
 #include "tarn/DeviceResult.h"
 #include "tarn/MessagePost.h"
 
@@ -13,34 +13,21 @@ namespace jq5m {
 
 class CKeyboardConfig;
 
-// Firmware files are text of a few hundred kilobytes; anything larger is not one and is not read.
-inline constexpr std::uintmax_t kMaxFirmwareFileBytes = 16u << 20;
-
-// Why a file cannot be downloaded before anything of it is read.
-enum class FirmwareFileTrouble {
-    None,
-    Missing,   // no such file, or its folder cannot be searched
-    NotAFile,  // a folder, a device, a pipe: something that is not a regular file
-    TooLarge,  // more than the limit
-};
-
-// A regular file (or a link to one) of at most `maxBytes`, judged by its entry alone.
-FirmwareFileTrouble CheckFirmwareFile(const std::filesystem::path& path,
-                                      std::uintmax_t maxBytes = kMaxFirmwareFileBytes);
-
 // How a download ended: the end message's wParam.
 enum FirmwareOutcome : unsigned {
     kFirmwareDownloaded = 1,
     kFirmwareFailed = 2,    // a bad text (nothing sent) or a keyboard that failed
     kFirmwareUnopened = 3,  // the file could not be opened or read
-    kFirmwareRefused = 4,   // not a regular file or too large: refused unread
+    kFirmwareRefused = 4,   // not a regular file, too large or for another model: refused unread
 };
 
 // What a finished download found, beyond its outcome.
 struct FirmwareReport {
     unsigned outcome = 0;
-    tarn::DeviceResult device;  // the library's result of a download that ran
-    FirmwareFileTrouble trouble = FirmwareFileTrouble::None;  // why the file was refused
+    // Why a download failed: the text's check (BadFirmware and the line; nothing sent) or the
+    // keyboard's answer (with the records it took).
+    tarn::DeviceResult device;
+    FirmwareFileError refused = FirmwareFileError::None;  // why the file was refused
 };
 
 // Handed from the download's worker to the dialog: written before the end message goes out.
@@ -54,14 +41,15 @@ class FirmwareDownloadResult {
     FirmwareReport report;
 };
 
-// Reads the file and downloads it through config.hwi on a worker in the device queue: it waits
-// for every earlier key, light, counter, version or firmware operation, and every later one
-// waits for it. The library posts the progress steps to `window`, the worker the end message
-// with the outcome; the details go to `result`. False when no worker could be started.
+// Reads the file, checks it whole for the model and downloads it through config.hwi on a worker
+// in the device queue: it waits for every earlier key, light, counter, version or firmware
+// operation and then for the keyboard's lock (at most `lockPatience`), and every later
+// operation waits for it. The library posts the progress steps to `window`, the worker the end
+// message with the outcome; the details go to `result`. False when no worker could be started.
 bool StartFirmwareDownload(CKeyboardConfig& config, std::filesystem::path path,
                            tarn::WindowHandle window,
                            std::shared_ptr<FirmwareDownloadResult> result,
-                           std::uintmax_t maxBytes = kMaxFirmwareFileBytes);
+                           std::chrono::milliseconds lockPatience);
 
 // True from the start of a download until its worker has finished with the keyboard, whichever
 // dialog started it and whether or not that dialog is still open.

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "config/KeyboardConfig.h"
 #include "config/FirmwareFile.h"
+#include "config/KeyboardConfig.h"
 #include "layout/FirmwareLayout.h"
 #include "operations/DeviceWorker.h"
 #include "skin/ModalDialogs.h"
 #include "skin/SkinLayout.h"
 #include "skin/Texts.h"
 #include "skin/WindowMessages.h"
+#include "tarn/KeyboardLock.h"
 
 namespace jq5m {
 
@@ -100,16 +101,24 @@ QString CTarnDialogFirmwareUpdate::Prefix() const {
     return Latin1(FirmwarePrefix(model.deviceType));
 }
 
+QString CTarnDialogFirmwareUpdate::ModelCaption() const {
+    return Latin1(FirmwareModelCaption(model.deviceType));
+}
+
 void CTarnDialogFirmwareUpdate::Tell(const QString& text, PromptIcon icon) {
-    ThePrompts().Message(this, Latin1(FirmwareModelCaption(model.deviceType)), ForMessage(text), icon,
-                         PromptButtons::Ok);
+    ThePrompts().Message(this, ModelCaption(), ForMessage(text), icon, PromptButtons::Ok);
 }
 
 void CTarnDialogFirmwareUpdate::GetVersion() {
     char16_t text[64] = {};
     tarn::DeviceResult read = tarn::Failure(tarn::DeviceStatus::OutOfMemory);
-    // A download or another exchange may hold the keyboard; the query waits its turn.
-    RunQueuedDeviceWork([&] { read = model.hwi.QueryVersion(text); });
+    // A download or another exchange may hold the keyboard, here or in another program; the
+    // query waits its turn.
+    RunQueuedDeviceWork([&] {
+        tarn::KeyboardLock lock;
+        read = model.LockKeyboard(lock, StandardWorkerWaits().lockPatience);
+        if (read) read = model.hwi.QueryVersion(text);
+    });
     if (read) {
         const QString version = QString::fromUtf16(text);
         versionBox->setText(version);
@@ -165,21 +174,19 @@ void CTarnDialogFirmwareUpdate::OpenFile() {
     // A refused choice leaves the accepted file, and so what Update would send, as it was.
     const QString title = QFileInfo(chosen).completeBaseName();
     if (!title.startsWith(Prefix(), Qt::CaseSensitive)) {
-        Tell(Tr(texts::kFirmwareSelectModel, model.language)
-                 .arg(Latin1(FirmwareModelCaption(model.deviceType))),
+        Tell(Tr(texts::kFirmwareSelectModel, model.language).arg(ModelCaption()),
              PromptIcon::Exclamation);
         return;
     }
     const QString shown = QDir::toNativeSeparators(chosen);
-    switch (CheckFirmwareFile(chosen.toStdU16String(), maxFileBytes)) {
-        case FirmwareFileTrouble::NotAFile:
+    switch (CheckFirmwareEntry(chosen.toStdU16String())) {
+        case FirmwareFileError::NotAFile:
             Tell(Tr(texts::kFirmwareNotAFile, model.language).arg(shown), PromptIcon::Exclamation);
             return;
-        case FirmwareFileTrouble::TooLarge:
+        case FirmwareFileError::TooLarge:
             Tell(Tr(texts::kFirmwareTooLarge, model.language).arg(shown), PromptIcon::Exclamation);
             return;
-        case FirmwareFileTrouble::Missing:  // the download says it cannot open it
-        case FirmwareFileTrouble::None:
+        default:  // a file that cannot be opened is told by the download
             break;
     }
     fileTitle = title;
@@ -202,7 +209,8 @@ void CTarnDialogFirmwareUpdate::Update() {
     model.firmwarePath = filePath.toStdU16String();
     downloadResult = std::make_shared<FirmwareDownloadResult>();
     const tarn::WindowHandle window = registration ? registration->Handle() : nullptr;
-    if (!StartFirmwareDownload(model, model.firmwarePath, window, downloadResult, maxFileBytes)) {
+    if (!StartFirmwareDownload(model, model.firmwarePath, window, downloadResult,
+                               StandardWorkerWaits().lockPatience)) {
         ready = true;
         Tell(TrExact(texts::kFirmwareFailed, model.language), PromptIcon::None);
         return;
@@ -269,11 +277,12 @@ void CTarnDialogFirmwareUpdate::Finished(unsigned outcome) {
             break;
         case kFirmwareRefused: {
             const QString shown = QDir::toNativeSeparators(filePath);
-            const TextPair& why = report.trouble == FirmwareFileTrouble::TooLarge
-                                      ? texts::kFirmwareTooLarge
-                                      : texts::kFirmwareNotAFile;
-            text = TrExact(why, language);
-            if (!text.isEmpty()) text = text.arg(shown);
+            if (report.refused == FirmwareFileError::OtherModel)
+                text = TrExact(texts::kFirmwareSelectModel, language).arg(ModelCaption());
+            else if (report.refused == FirmwareFileError::TooLarge)
+                text = TrExact(texts::kFirmwareTooLarge, language).arg(shown);
+            else
+                text = TrExact(texts::kFirmwareNotAFile, language).arg(shown);
             break;
         }
         default:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <memory>
 
 #include "operations/FirmwareDownload.h"
@@ -50,8 +49,6 @@ class CTarnDialogFirmwareUpdate : public SkinnedDialog {
 
     // Bar position in percent, 0..100.
     int progress = 0;
-    // Larger files are refused unread; tests lower it.
-    std::uintmax_t maxFileBytes = kMaxFirmwareFileBytes;
 
     // Escape and closing the window cancel; a download goes on.
     void reject() override;
@@ -71,6 +68,7 @@ class CTarnDialogFirmwareUpdate : public SkinnedDialog {
     QString FailureDetail(const FirmwareReport& report) const;
     void Tell(const QString& text, PromptIcon icon);
     QString Prefix() const;
+    QString ModelCaption() const;
 
     CKeyboardConfig& model;
     const QImage* barPicture = nullptr;

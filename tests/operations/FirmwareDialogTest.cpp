@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "operations/TarnDialogFirmwareUpdate.h"
 #include "skin/WindowMessages.h"
 #include "tarn/KeyboardEmulator.h"
+#include "tarn/KeyboardLock.h"
 
 using namespace jq5m;
 using namespace std::chrono_literals;
@@ -444,7 +446,7 @@ class FirmwareDialogTest : public QObject {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(Firmware(3)) > 0);
-            QVERIFY(file.resize(qint64(kMaxFirmwareFileBytes) + 1));
+            QVERIFY(file.resize(qint64(kMaxFirmwareBytes) + 1));
         }
         const QString shown = QDir::toNativeSeparators(target);
         const QString message =
@@ -474,7 +476,7 @@ class FirmwareDialogTest : public QObject {
         Rig rig;
         CTarnDialogFirmwareUpdate& dialog = rig.Open();
         const QString file = rig.Write("JQ5M(NOVA)BLe_V9.bin", Firmware(2));
-        QVERIFY(QFile::resize(file, qint64(kMaxFirmwareFileBytes)));
+        QVERIFY(QFile::resize(file, qint64(kMaxFirmwareBytes)));
         rig.Choose(file);
         QCOMPARE(dialog.FilePath(), file);
         QVERIFY(rig.UpdateAndWait());
@@ -531,6 +533,56 @@ class FirmwareDialogTest : public QObject {
         QVERIFY(otherSeen);
         // The closed window heard nothing more.
         QVERIFY(rig.prompts.shown.empty());
+    }
+
+    // Another program holding the keyboard: the download and the version query wait for it, and
+    // give up as Busy, sending nothing, when it keeps the keyboard too long.
+    void anotherProgramHoldingTheKeyboard_data() {
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<int>("patienceMs");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("download waits") << false << 5000 << true;
+        QTest::newRow("download gives up") << false << 50 << false;
+        QTest::newRow("version waits") << true << 5000 << true;
+        QTest::newRow("version gives up") << true << 50 << false;
+    }
+    void anotherProgramHoldingTheKeyboard() {
+        QFETCH(bool, version);
+        QFETCH(int, patienceMs);
+        QFETCH(bool, succeeds);
+        Rig rig;
+        SetStandardWorkerWaits({10ms, 10ms, std::chrono::milliseconds(patienceMs)});
+        CTarnDialogFirmwareUpdate& dialog = rig.Open();
+        rig.Choose(rig.Write("JQ5M(NOVA)BLe_V11.bin", Firmware(20)));
+        tarn::KeyboardLock otherProgram;
+        QVERIFY(otherProgram.Acquire(rig.config->hwi.DeviceNode(), 0ms));
+        rig.keyboard->ClearLog();
+        bool sentWhileHeld = false;
+        QTimer::singleShot(300, &dialog, [&] {
+            sentWhileHeld = !rig.keyboard->HostReports().empty();
+            otherProgram.Release();
+        });
+        if (version) {
+            ClickItem(dialog, firmware::kGetVersion);
+        } else {
+            QVERIFY(rig.UpdateAndWait());
+        }
+        QTRY_VERIFY(!otherProgram.Held());
+        QVERIFY(!sentWhileHeld);
+        if (version) {
+            QCOMPARE(dialog.VersionBox()->text(),
+                     succeeds ? QString::fromStdString(rig.keyboard->VersionText()) : QString());
+            QCOMPARE(rig.prompts.Texts(),
+                     succeeds ? QStringList{}
+                              : QStringList{"Failed on reading keyboard version infomation"});
+        } else if (succeeds) {
+            QCOMPARE(rig.prompts.Texts(), QStringList{kDownloaded});
+        } else {
+            QCOMPARE(rig.prompts.Texts(),
+                     QStringList{"Firmware download failed.\n\nThe keyboard took no record; it is "
+                                 "unchanged.\nAnother program is using the keyboard."});
+            QVERIFY(rig.keyboard->HostReports().empty());
+        }
     }
 
     // The version is read before the window shows; a failure is told then, in the language.

@@ -10,7 +10,6 @@
 
 #include "MouseScript.h"
 #include "ScriptedPrompts.h"
-
 #include "backlight/BacklightColours.h"
 #include "backlight/TarnDialogBkLightMultiSelect.h"
 #include "backlight/TarnDialogBkLightSettings.h"
