@@ -205,7 +205,10 @@ tarn::DeviceResult CKeyboardConfig::LockKeyboard(tarn::KeyboardLock& lock,
 }
 
 tarn::DeviceResult CKeyboardConfig::ReadKeysFromDevice(tarn::WindowHandle window) {
+    // Only a complete read replaces keys: one cut short would mix the keyboard's assignments
+    // with empty ones.
     tarn::DeviceResult read = hwi.ReadKeys(window);
+    if (!read) return read;
     std::vector<int> a(kArraySize, 0);
     for (int layer = 0; layer < kLayerCount; ++layer) {
         for (int key = 1; key <= kKeyCount; ++key) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/KeyCodes.h"
@@ -51,8 +52,8 @@ public:
     std::u16string ProfileRootName() const;
 
     // Device exchanges; each is ok when the library's device calls succeeded and otherwise
-    // says why. What a failed key or counter read puts into the model is whatever the library's
-    // table then holds; a failed light read leaves the colours as they were.
+    // says why. A key or colour read that failed leaves the model as it was; a counter read
+    // shows what the library then holds.
     tarn::DeviceResult WriteKeysToDevice(tarn::WindowHandle window);
     tarn::DeviceResult WriteLightsToDevice();
     tarn::DeviceResult ReadCountersFromDevice();
@@ -67,12 +68,19 @@ public:
     tarn::DeviceResult LockKeyboard(tarn::KeyboardLock& lock, std::chrono::milliseconds patience,
                                     const std::function<void()>& waiting = {}) const;
 
-    // Writes beside `path` and renames over it only when everything was written.
-    bool SaveProfile(const std::filesystem::path& path) const;
+    // The profile file of the configuration. False when it would be refused on loading with
+    // the same limit (more than maxBytes, or more than the document or the lists take).
+    bool ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes = kMaxProfileBytes) const;
+    // Replaces the file's contents so that it holds the old profile or the new one whatever
+    // happens meanwhile (see ReplaceFileContents); false, the file untouched, on any failure.
+    bool SaveProfile(const std::filesystem::path& path,
+                     std::uintmax_t maxBytes = kMaxProfileBytes) const;
     // Replaces lists, colours and assignments with the profile's, or leaves everything as it
-    // was and says why.
+    // was and says why. A profile whose structure is broken is refused as damaged.
     ProfileLoadError LoadProfile(const std::filesystem::path& path,
                                  std::uintmax_t maxBytes = kMaxProfileBytes);
+    ProfileLoadError LoadProfileBytes(std::string_view bytes,
+                                      std::uintmax_t maxBytes = kMaxProfileBytes);
 
     std::string language;
     int deviceType = 0;

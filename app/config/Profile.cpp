@@ -4,6 +4,7 @@
 #include <new>
 #include <system_error>
 
+#include "config/FileAccess.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "config/XmlDocument.h"
@@ -31,17 +32,6 @@ void AddIntAttribute(CXmlDocument& doc, std::u16string_view name, int value) {
 
 int IntAttribute(const CXmlDocument& doc, std::u16string_view name) {
     return ParseLeadingInt(doc.GetAttribute(name));
-}
-
-// A file cut short does not end with the root's end tag.
-bool EndsWithRootEndTag(const std::u16string& text, std::u16string_view root) {
-    std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n' || text[end - 1] == u' ' ||
-                       text[end - 1] == u'\t')) {
-        --end;
-    }
-    const std::u16string endTag = u"</" + std::u16string(root) + u">";
-    return end >= endTag.size() && text.compare(end - endTag.size(), endTag.size(), endTag) == 0;
 }
 
 // What a profile may change, read into the side before anything of the model is touched.
@@ -104,87 +94,116 @@ std::size_t ListSize(const CRecordList& list) {
     return n;
 }
 
-}  // namespace
-
-bool CKeyboardConfig::SaveProfile(const std::filesystem::path& path) const {
-    std::size_t parts = 2 * kKeyCount * kLayerCount + kKeyCount;
-    for (const Section& section : kSections) parts += ListSize(this->*section.list);
-    for (const CRecordList& list : content) parts += ListSize(list);
-
-    CXmlDocument doc;
-    doc.SetText(std::u16string(kDeclaration));
-    doc.Reserve(parts * 120, parts * 2);
-    doc.AddElement(ProfileRootName());
-    doc.EnterElement();
-
-    for (const Section& section : kSections) {
-        doc.AddElement(section.name);
-        doc.EnterElement();
-        (this->*section.list).Save(doc);
-        doc.LeaveElement();
-    }
-
-    doc.AddElement(u"BackgroundLightSettings");
-    doc.EnterElement();
-    for (int key = 1; key <= kKeyCount; ++key) {
-        doc.AddElement(u"AREA");
-        AddIntAttribute(doc, u"ID", key);
-        AddIntAttribute(doc, u"Red", light[3 * key]);
-        AddIntAttribute(doc, u"Green", light[3 * key + 1]);
-        AddIntAttribute(doc, u"Blue", light[3 * key + 2]);
-    }
-    doc.LeaveElement();
-
-    doc.AddElement(u"CurrentSettings");
-    doc.EnterElement();
-    for (int key = 1; key <= kKeyCount; ++key) {
-        for (int level = 0; level < kLayerCount; ++level) {
-            const int e = EntryOf(key, level);
-            doc.AddElement(u"KEY");
-            AddIntAttribute(doc, u"ID", key);
-            AddIntAttribute(doc, u"Level", level);
-            AddIntAttribute(doc, u"Mode", mode[e]);
-            AddIntAttribute(doc, u"HWCode", code[e]);
-            doc.EnterElement();
-            doc.AddElement(u"ComboKey");
-            doc.EnterElement();
-            content[e].Save(doc);
-            doc.LeaveElement();
-            doc.LeaveElement();
-        }
-    }
-    doc.LeaveElement();
-    doc.LeaveElement();
-
-    // A failed or interrupted save must never destroy the profile already there.
-    std::filesystem::path temporary = path;
-    temporary += u".saving";
-    if (!doc.WriteFileText(temporary, doc.GetText())) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+// Whether loading would read the list back whole: item IDs within what it takes, and no items
+// below the depth it follows.
+bool LoadsWhole(const CRecordList& list, int depth) {
+    if (list.items.empty()) return true;
+    if (list.items.size() > static_cast<std::size_t>(CRecordList::kMaxItemId) + 1 ||
+        depth + 1 >= CRecordList::kMaxLoadDepth) {
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
+    for (const CRecordList& child : list.children) {
+        if (!LoadsWhole(child, depth + 1)) return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool CKeyboardConfig::ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes) const {
+    for (const Section& section : kSections) {
+        if (!LoadsWhole(this->*section.list, 0)) return false;
+    }
+    for (const CRecordList& list : content) {
+        if (!LoadsWhole(list, 0)) return false;
+    }
+    std::size_t parts = 2 * kKeyCount * kLayerCount + kKeyCount;
+    for (const Section& section : kSections) parts += ListSize(this->*section.list);
+    for (const CRecordList& list : content) parts += ListSize(list);
+
+    try {
+        CXmlDocument doc;
+        doc.SetText(std::u16string(kDeclaration));
+        doc.Reserve(parts * 120, parts * 2);
+        doc.AddElement(ProfileRootName());
+        doc.EnterElement();
+
+        for (const Section& section : kSections) {
+            doc.AddElement(section.name);
+            doc.EnterElement();
+            (this->*section.list).Save(doc);
+            doc.LeaveElement();
+        }
+
+        doc.AddElement(u"BackgroundLightSettings");
+        doc.EnterElement();
+        for (int key = 1; key <= kKeyCount; ++key) {
+            doc.AddElement(u"AREA");
+            AddIntAttribute(doc, u"ID", key);
+            AddIntAttribute(doc, u"Red", light[3 * key]);
+            AddIntAttribute(doc, u"Green", light[3 * key + 1]);
+            AddIntAttribute(doc, u"Blue", light[3 * key + 2]);
+        }
+        doc.LeaveElement();
+
+        doc.AddElement(u"CurrentSettings");
+        doc.EnterElement();
+        for (int key = 1; key <= kKeyCount; ++key) {
+            for (int level = 0; level < kLayerCount; ++level) {
+                const int e = EntryOf(key, level);
+                doc.AddElement(u"KEY");
+                AddIntAttribute(doc, u"ID", key);
+                AddIntAttribute(doc, u"Level", level);
+                AddIntAttribute(doc, u"Mode", mode[e]);
+                AddIntAttribute(doc, u"HWCode", code[e]);
+                doc.EnterElement();
+                doc.AddElement(u"ComboKey");
+                doc.EnterElement();
+                content[e].Save(doc);
+                doc.LeaveElement();
+                doc.LeaveElement();
+            }
+        }
+        doc.LeaveElement();
+        doc.LeaveElement();
+
+        // What is saved must load again: no more elements or bytes than loading takes.
+        if (doc.ElementCount() > CXmlDocument::kMaxElements) return false;
+        bytes = doc.EncodeBytes(doc.GetText());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return bytes.size() <= maxBytes;
+}
+
+bool CKeyboardConfig::SaveProfile(const std::filesystem::path& path,
+                                  std::uintmax_t maxBytes) const {
+    std::string bytes;
+    return ToProfileBytes(bytes, maxBytes) && ReplaceFileContents(path, bytes);
+}
+
 ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > maxBytes) return ProfileLoadError::Unreadable;
+    std::string bytes;
+    try {
+        if (!ReadWholeFile(path, maxBytes, bytes)) return ProfileLoadError::Unreadable;
+    } catch (const std::bad_alloc&) {
+        return ProfileLoadError::Unreadable;
+    }
+    return LoadProfileBytes(bytes, maxBytes);
+}
+
+ProfileLoadError CKeyboardConfig::LoadProfileBytes(std::string_view bytes,
+                                                   std::uintmax_t maxBytes) {
+    if (bytes.size() > maxBytes) return ProfileLoadError::Unreadable;
 
     // Everything is read into the side first; the model changes only once the whole file made
     // sense, and running out of memory on a monstrous file refuses it like any other.
     std::unique_ptr<ProfileContent> loaded;
     try {
         CXmlDocument doc;
-        std::u16string text;
-        if (!doc.ReadFileText(path, text)) return ProfileLoadError::Unreadable;
+        std::u16string text = doc.DecodeBytes(bytes);
+        // Profiles never hold a null character: nulls are a block of the disk gone to zeros.
+        const bool hadNulls = doc.HasFinding(u"nulls_removed");
         doc.SetText(std::move(text));
 
         const std::u16string root = ProfileRootName();
@@ -197,11 +216,10 @@ ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path,
             }
             return ProfileLoadError::NotAProfile;
         }
-        if (doc.ElementLimitReached() || !EndsWithRootEndTag(doc.GetText(), root)) {
-            return ProfileLoadError::Damaged;
-        }
+        // A tag missing or cut short moves whole sections out of place, and what is left would
+        // load as a profile of defaults without a word.
+        if (hadNulls || !doc.StructureIntact()) return ProfileLoadError::Damaged;
         doc.EnterElement();
-
         loaded = std::make_unique<ProfileContent>();
         FillDefaults(*loaded, deviceType);
         int unnamedBudget = CRecordList::kMaxUnnamedPositions;

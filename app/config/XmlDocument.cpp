@@ -466,10 +466,19 @@ std::size_t CXmlDocument::AttributesEnd(int id) const {
     return e.start + e.startTagLen - (e.emptyTag ? 2 : 1);
 }
 
+// Quotes pair up here exactly as the parse paired them to find the end of the tag, wherever they
+// stand: inside a name, an unquoted value or a quoted one. So a value never runs past a quote
+// that the parse saw closed, and editing one attribute leaves every other one as it reads.
 bool CXmlDocument::FindAttribute(int id, std::u16string_view name, AttributeSpan& span) const {
     const Element& e = m_elements[static_cast<std::size_t>(id)];
     const std::u16string& t = m_text;
     const std::size_t end = AttributesEnd(id);
+    auto isQuote = [](char16_t c) { return c == u'"' || c == u'\''; };
+    // From a quote to just after its partner, or to the end when it has none.
+    auto skipQuoted = [&](std::size_t at) {
+        const std::size_t close = t.find(t[at], at + 1);
+        return close == std::u16string::npos || close >= end ? end : close + 1;
+    };
     std::size_t p = e.start + 1 + e.nameLen;
     while (p < end) {
         if (IsSpace(t[p])) {
@@ -477,7 +486,7 @@ bool CXmlDocument::FindAttribute(int id, std::u16string_view name, AttributeSpan
             continue;
         }
         const std::size_t nameBegin = p;
-        while (p < end && !IsSpace(t[p]) && t[p] != u'=') ++p;
+        while (p < end && !IsSpace(t[p]) && t[p] != u'=') p = isQuote(t[p]) ? skipQuoted(p) : p + 1;
         if (p == nameBegin) {  // a stray "="
             ++p;
             continue;
@@ -487,21 +496,24 @@ bool CXmlDocument::FindAttribute(int id, std::u16string_view name, AttributeSpan
         std::size_t q = p;
         while (q < end && IsSpace(t[q])) ++q;
         if (q < end && t[q] == u'=') {
-            ++q;
+            const std::size_t afterEquals = ++q;
             while (q < end && IsSpace(t[q])) ++q;
             a.hasValue = true;
-            if (q < end && (t[q] == u'"' || t[q] == u'\'')) {
+            if (q < end && isQuote(t[q])) {
                 a.quote = t[q];
-                a.valueBegin = ++q;
-                while (q < end && t[q] != a.quote) ++q;
-                a.valueEnd = q;
-                a.closed = q < end;
-                p = a.closed ? q + 1 : end;
-            } else {
+                a.valueBegin = q + 1;
+                p = skipQuoted(q);
+                a.closed = p > a.valueBegin && t[p - 1] == a.quote;
+                a.valueEnd = a.closed ? p - 1 : p;
+            } else if (q == afterEquals) {
                 a.valueBegin = q;
-                while (q < end && !IsSpace(t[q])) ++q;
+                while (q < end && !IsSpace(t[q])) q = isQuote(t[q]) ? skipQuoted(q) : q + 1;
                 a.valueEnd = q;
                 p = q;
+            } else {
+                // "a= b": a has an empty value and b is an attribute of its own.
+                a.valueBegin = a.valueEnd = afterEquals;
+                p = afterEquals;
             }
         }
         if (std::u16string_view(t).substr(nameBegin, a.nameEnd - nameBegin) == name) {
@@ -666,18 +678,27 @@ bool CXmlDocument::ReadFileText(const std::filesystem::path& path, std::u16strin
         return false;
     }
     AppendResult(m_result, "read", {{"length", SizeText(bytes.size())}});
-
-    std::vector<EncodingFinding> findings;
-    text = DecodeFileBytes(bytes, findings);
-    AppendFindings(m_result, findings);
+    text = DecodeBytes(bytes);
     return true;
+}
+
+std::u16string CXmlDocument::DecodeBytes(std::string_view bytes) {
+    std::vector<EncodingFinding> findings;
+    std::u16string text = DecodeFileBytes(bytes, findings);
+    AppendFindings(m_result, findings);
+    return text;
+}
+
+std::string CXmlDocument::EncodeBytes(std::u16string_view text) {
+    std::vector<EncodingFinding> findings;
+    std::string bytes = EncodeForFile(text, findings);
+    AppendFindings(m_result, findings);
+    return bytes;
 }
 
 bool CXmlDocument::WriteFileText(const std::filesystem::path& path, const std::u16string& text) {
     m_result.clear();
-    std::vector<EncodingFinding> findings;
-    const std::string bytes = EncodeForFile(text, findings);
-    AppendFindings(m_result, findings);
+    const std::string bytes = EncodeBytes(text);
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -692,6 +713,18 @@ bool CXmlDocument::WriteFileText(const std::filesystem::path& path, const std::u
     }
     AppendResult(m_result, "write", {{"length", SizeText(bytes.size())}});
     return true;
+}
+
+bool CXmlDocument::HasFinding(std::u16string_view name) const {
+    const std::u16string tag = u"<" + std::u16string(name);
+    for (std::size_t at = m_result.find(tag); at != std::u16string::npos;
+         at = m_result.find(tag, at + 1)) {
+        const std::size_t after = at + tag.size();
+        if (after < m_result.size() && (m_result[after] == u' ' || m_result[after] == u'/')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace jq5m

@@ -42,6 +42,10 @@ class CXmlDocument {
     // Encodes the text as its declaration names (UTF-8 without mark when none) and writes it,
     // creating or truncating the file.
     bool WriteFileText(const std::filesystem::path& path, const std::u16string& text);
+    // The decoding and encoding of the two file operations on bytes in memory; the findings go
+    // to the result as theirs do.
+    std::u16string DecodeBytes(std::string_view bytes);
+    std::string EncodeBytes(std::u16string_view text);
 
     // Adds the empty element "<name/>" after the main position, or as the last child of the
     // parent position when there is no main position, and makes it the main position.
@@ -65,8 +69,14 @@ class CXmlDocument {
     // <lone_end_tag offset="12" count="1"/>.
     const std::u16string& GetResult() const { return m_result; }
     int GetDocFlags() const { return m_flags; }
+    // The last parse or file operation noted a finding of this name.
+    bool HasFinding(std::u16string_view name) const;
+    // The last parse noted nothing wrong: every tag and construct ended, every start tag closed
+    // by its own end tag, a single root, and all of it indexed.
+    bool StructureIntact() const { return m_findings.empty(); }
     // The last parse stopped at kMaxElements.
     bool ElementLimitReached() const { return m_elementLimitReached; }
+    std::size_t ElementCount() const { return m_elements.size(); }
     void SetDocFlags(int flags) { m_flags = flags; }
 
   private:

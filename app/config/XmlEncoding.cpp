@@ -296,6 +296,14 @@ std::u16string DecodeFileBytes(std::string_view bytes, std::vector<EncodingFindi
 }
 
 std::string EncodeForFile(std::u16string_view text, std::vector<EncodingFinding>& findings) {
+    // The decoder drops nulls, so a file written with them would not read back as written.
+    std::u16string withoutNulls;
+    if (text.find(u'\0') != std::u16string_view::npos) {
+        withoutNulls.assign(text);
+        const std::size_t removed = std::erase(withoutNulls, u'\0');
+        findings.push_back({"nulls_removed", "count", std::to_string(removed)});
+        text = withoutNulls;
+    }
     const std::u16string_view body = !text.empty() && text[0] == u'\uFEFF' ? text.substr(1) : text;
     Encoding encoding;
     const std::string declared =

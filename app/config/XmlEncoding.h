@@ -20,7 +20,7 @@ void AppendCodePoint(std::u16string& out, char32_t cp);
 // Decodes a whole file by its byte-order mark, or else by the encoding its declaration names
 // (UTF-8 when none). Damaged input becomes U+FFFD; nulls are dropped.
 std::u16string DecodeFileBytes(std::string_view bytes, std::vector<EncodingFinding>& findings);
-// Encodes the text as its declaration names (UTF-8 without mark when none).
+// Encodes the text as its declaration names (UTF-8 without mark when none), without nulls.
 std::string EncodeForFile(std::u16string_view text, std::vector<EncodingFinding>& findings);
 
 }  // namespace jq5m

@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConfigTestSupport.h"
@@ -28,6 +38,24 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     fs::path File(const std::string& name) const { return folder / name; }
+    // Every entry's name, size and time of change.
+    std::string FolderState() const {
+        std::string state;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            struct stat st {};
+            if (lstat(entry.path().c_str(), &st) != 0) continue;
+            state += entry.path().filename().string() + " " + std::to_string(st.st_size) + " " +
+                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+                     "\n";
+        }
+        return state;
+    }
+    std::set<std::string> FolderEntries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 
     static std::string ReadAll(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -41,6 +69,26 @@ protected:
 
     fs::path folder;
 };
+
+// The text with the first occurrence of `what` replaced; fails the test when there is none.
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    const std::size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+std::string Without(const std::string& text, const std::string& what) {
+    return Replaced(text, what, "");
+}
+
+std::string ReplacedEverywhere(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+    return text;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -190,6 +238,31 @@ TEST_F(Profile, UnusableFilesLeaveTheModelAsItWas) {
         {"another model", ReadAll(File("model3.pro")), ProfileLoadError::OtherModel},
         {"truncated", good.substr(0, good.size() / 2), ProfileLoadError::Damaged},
         {"cut at the last tag", good.substr(0, good.size() - 8), ProfileLoadError::Damaged},
+        // Damage that leaves the root and its end tag in place: the parse notes it, and loading
+        // what is left would silently swap most entries for defaults.
+        {"one end tag missing", Without(good, "</KEY>\r\n"), ProfileLoadError::Damaged},
+        {"end tags swapped", Replaced(good, "</ComboKey>\r\n</KEY>", "</KEY>\r\n</ComboKey>"),
+         ProfileLoadError::Damaged},
+        {"a lone end tag",
+         Replaced(good, "<BackgroundLightSettings>\r\n",
+                  "<BackgroundLightSettings>\r\n</List>\r\n"),
+         ProfileLoadError::Damaged},
+        {"a start tag never ended",
+         Replaced(good, "<CurrentSettings>\r\n", "<CurrentSettings>\r\n<KEY>\r\n"),
+         ProfileLoadError::Damaged},
+        {"a tag without its end", Replaced(good, "<AREA ID=\"5\" Red=", "<AREA ID=\"5\" <Red="),
+         ProfileLoadError::Damaged},
+        {"a comment never ended", Replaced(good, "<PredefinedEmu>", "<!-- <PredefinedEmu>"),
+         ProfileLoadError::Damaged},
+        {"a second root", good + "<JQ5M(NOVA)Ble/>\r\n", ProfileLoadError::Damaged},
+        {"a block of zeros over the sections",
+         good.substr(0, good.size() / 5) + std::string(4096, '\0') +
+             good.substr(good.size() / 5 + 4096),
+         ProfileLoadError::Damaged},
+        {"zeros between two lines",
+         Replaced(good, "</PredefinedCombo>\r\n",
+                  "</PredefinedCombo>\r\n" + std::string(512, '\0')),
+         ProfileLoadError::Damaged},
     };
     for (const Case& c : cases) {
         WriteAll(File("case.pro"), c.bytes);
@@ -206,6 +279,42 @@ TEST_F(Profile, UnusableFilesLeaveTheModelAsItWas) {
     // Larger than any profile can be.
     EXPECT_EQ(config->LoadProfile(File("good.pro"), good.size() - 1), ProfileLoadError::Unreadable);
     ExpectSameConfiguration(*rich, *config);
+}
+
+TEST_F(Profile, WellFormedVariantsOfAProfileLoad) {
+    const auto rich = RichConfig();
+    std::string good;
+    ASSERT_TRUE(rich->ToProfileBytes(good));
+    const std::string root = "JQ5M(NOVA)Ble";
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a comment after the root", good + "<!-- saved by hand -->\r\n"},
+        {"a space in the root's end tag", Replaced(good, "</" + root + ">", "</" + root + " >")},
+        {"spaces and a line end in the tags",
+         ReplacedEverywhere(ReplacedEverywhere(good, "</KEY>", "</KEY\r\n>"), "/>", " />")},
+        {"line ends of LF alone", ReplacedEverywhere(good, "\r\n", "\n")},
+        {"comments, instructions and blank lines between elements",
+         ReplacedEverywhere(good, "<AREA ", "<!-- area -->\r\n\r\n<?edited by hand?>\r\n<AREA ")},
+        {"a document type and a mark",
+         "\xEF\xBB\xBF" + Replaced(good, "<" + root + ">",
+                                   "<!DOCTYPE " + root + ">\r\n<!-- a -->\r\n<" + root + ">")},
+    };
+    for (const Case& c : cases) {
+        auto config = config_test::FreshConfig();
+        EXPECT_EQ(config->LoadProfileBytes(c.bytes), ProfileLoadError::None) << c.name;
+        ExpectSameConfiguration(*rich, *config);
+    }
+
+    // An empty root is a profile that gives nothing: every entry gets its default.
+    auto config = RichConfig();
+    WriteAll(File("empty-root.pro"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + root + "/>\r\n");
+    EXPECT_EQ(config->LoadProfile(File("empty-root.pro")), ProfileLoadError::None);
+    ExpectSameConfiguration(*config_test::FreshConfig(), *config);
 }
 
 TEST_F(Profile, FilesThatWouldExhaustMemoryAreRefused) {
@@ -236,15 +345,271 @@ TEST_F(Profile, FilesThatWouldExhaustMemoryAreRefused) {
 
 TEST_F(Profile, FailedSaveKeepsTheExistingFile) {
     const auto config = RichConfig();
-    WriteAll(File("keep.pro"), "the user's earlier profile");
-    // The temporary file beside the target cannot be created where a folder stands in its way.
-    fs::create_directories(File("keep.pro.saving"));
-    EXPECT_FALSE(config->SaveProfile(File("keep.pro")));
-    EXPECT_EQ(ReadAll(File("keep.pro")), "the user's earlier profile");
+    std::string bytes;
+    ASSERT_TRUE(config->ToProfileBytes(bytes));
+    const std::string earlier = "the user's earlier profile";
+    fs::create_directories(File("a folder.pro"));
 
-    EXPECT_FALSE(config->SaveProfile(folder / "no such folder" / "x.pro"));
-    ASSERT_TRUE(config->SaveProfile(File("new.pro")));
-    EXPECT_FALSE(fs::exists(File("new.pro.saving")));
+    struct Case {
+        const char* name;
+        std::function<bool()> save;
+    };
+    const std::vector<Case> cases = {
+        {"larger than loading takes",
+         [&] { return config->SaveProfile(File("keep.pro"), bytes.size() - 1); }},
+        {"the file system refuses the bytes",
+         [&] {
+             // The file size limit makes a write fail part way, as a full disk would.
+             rlimit saved{};
+             getrlimit(RLIMIT_FSIZE, &saved);
+             rlimit small = saved;
+             small.rlim_cur = bytes.size() / 2;
+             const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+             setrlimit(RLIMIT_FSIZE, &small);
+             const bool savedOk = config->SaveProfile(File("keep.pro"));
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, previous);
+             return savedOk;
+         }},
+        {"a folder in the file's place", [&] { return config->SaveProfile(File("a folder.pro")); }},
+        {"no such folder",
+         [&] { return config->SaveProfile(folder / "no such folder" / "x.pro"); }},
+    };
+    for (const Case& c : cases) {
+        WriteAll(File("keep.pro"), earlier);
+        EXPECT_FALSE(c.save()) << c.name;
+        EXPECT_EQ(ReadAll(File("keep.pro")), earlier) << c.name;
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"a folder.pro", "keep.pro"}))
+            << c.name << ": nothing left behind";
+    }
+    EXPECT_TRUE(fs::is_directory(File("a folder.pro")));
+    EXPECT_TRUE(config->SaveProfile(File("keep.pro")));
+    EXPECT_EQ(ReadAll(File("keep.pro")), bytes);
+}
+
+// The profile a link names is the one the user means: it gets the new contents, the link stays.
+TEST_F(Profile, SavingThroughLinksUpdatesTheFileTheyName) {
+    const auto config = RichConfig();
+    std::string bytes;
+    ASSERT_TRUE(config->ToProfileBytes(bytes));
+    fs::create_directories(File("real"));
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, fs::path>> links;  // link name -> what it holds
+        fs::path file;                                        // where the profile ends up
+    };
+    const std::vector<Case> cases = {
+        {"relative link", {{"link.pro", "real/one.pro"}}, File("real/one.pro")},
+        {"absolute link", {{"link.pro", File("real/two.pro")}}, File("real/two.pro")},
+        {"link to a link in another folder",
+         {{"link.pro", "real/hop.pro"}, {"real/hop.pro", "three.pro"}},
+         File("real/three.pro")},
+        {"link to a file not there yet", {{"link.pro", "real/four.pro"}}, File("real/four.pro")},
+    };
+    for (const Case& c : cases) {
+        fs::remove(File("link.pro"));
+        fs::remove(File("real/hop.pro"));
+        const bool existed = c.file.filename() != "four.pro";
+        if (existed) WriteAll(c.file, "older contents");
+        for (const auto& [link, holds] : c.links) fs::create_symlink(holds, File(link));
+
+        ASSERT_TRUE(config->SaveProfile(File("link.pro"))) << c.name;
+        for (const auto& [link, holds] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(File(link))) << c.name;
+            EXPECT_EQ(fs::read_symlink(File(link)), holds) << c.name;
+        }
+        EXPECT_EQ(ReadAll(c.file), bytes) << c.name;
+    }
+    fs::remove(File("link.pro"));
+    fs::create_symlink("loop.pro", File("loop.pro"));
+    EXPECT_FALSE(config->SaveProfile(File("loop.pro"))) << "a link to itself";
+    EXPECT_TRUE(fs::is_symlink(File("loop.pro")));
+}
+
+TEST_F(Profile, SavingKeepsThePermissionBits) {
+    const auto config = RichConfig();
+    for (const fs::perms bits :
+         {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0751)}) {
+        WriteAll(File("kept.pro"), "older contents");
+        fs::permissions(File("kept.pro"), bits);
+        ASSERT_TRUE(config->SaveProfile(File("kept.pro")));
+        EXPECT_EQ(static_cast<int>(fs::status(File("kept.pro")).permissions()),
+                  static_cast<int>(bits));
+    }
+    // Through a link, the bits of the file it names.
+    fs::create_symlink("kept.pro", File("link.pro"));
+    fs::permissions(File("kept.pro"), fs::perms(0620));
+    ASSERT_TRUE(config->SaveProfile(File("link.pro")));
+    EXPECT_EQ(static_cast<int>(fs::status(File("kept.pro")).permissions()), 0620);
+
+    // A new file: what any program's new file gets under the umask.
+    const mode_t previous = umask(027);
+    const bool saved = config->SaveProfile(File("new.pro"));
+    umask(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(static_cast<int>(fs::status(File("new.pro")).permissions()), 0640);
+}
+
+// Whatever stands where a fixed temporary name would be is neither followed nor touched.
+TEST_F(Profile, SavingLeavesWhatIsBesideTheFileAlone) {
+    const auto config = RichConfig();
+    WriteAll(File("victim"), "someone else's file");
+    fs::create_symlink("victim", File("x.pro.saving"));
+    fs::create_symlink("victim", File(".x.pro.saving"));
+    fs::create_directories(File("y.pro.saving"));
+    const auto before = FolderEntries();
+
+    ASSERT_TRUE(config->SaveProfile(File("x.pro")));
+    ASSERT_TRUE(config->SaveProfile(File("y.pro")));
+    EXPECT_EQ(ReadAll(File("victim")), "someone else's file");
+    EXPECT_EQ(fs::read_symlink(File("x.pro.saving")), "victim");
+    EXPECT_TRUE(fs::is_directory(File("y.pro.saving")));
+    auto expected = before;
+    expected.insert({"x.pro", "y.pro"});
+    EXPECT_EQ(FolderEntries(), expected);
+    auto loaded = config_test::FreshConfig();
+    EXPECT_EQ(loaded->LoadProfile(File("x.pro")), ProfileLoadError::None);
+    ExpectSameConfiguration(*config, *loaded);
+}
+
+// Two programs saving the same profile at once, and a third reading it meanwhile: every save
+// succeeds, and every read finds one of the two profiles whole.
+TEST_F(Profile, SimultaneousSavesNeverMix) {
+    const auto first = RichConfig();
+    auto second = RichConfig();
+    second->light.fill(17);
+    second->predefinedEmulations.Append(u"second");
+    std::string firstBytes, secondBytes;
+    ASSERT_TRUE(first->ToProfileBytes(firstBytes));
+    ASSERT_TRUE(second->ToProfileBytes(secondBytes));
+    ASSERT_TRUE(first->SaveProfile(File("shared.pro")));
+
+    constexpr int kSaves = 40;
+    std::atomic<int> writersLeft{2};
+    std::atomic<bool> allSaved{true};
+    auto writer = [&](const jq5m::CKeyboardConfig& config) {
+        for (int i = 0; i < kSaves; ++i) {
+            if (!config.SaveProfile(File("shared.pro"))) allSaved = false;
+        }
+        --writersLeft;
+    };
+    std::thread a(writer, std::cref(*first));
+    std::thread b(writer, std::cref(*second));
+    std::vector<std::string> mixed;
+    while (writersLeft > 0) {
+        const std::string read = ReadAll(File("shared.pro"));
+        if (read != firstBytes && read != secondBytes) mixed.push_back(read.substr(0, 80));
+    }
+    a.join();
+    b.join();
+    EXPECT_TRUE(allSaved);
+    EXPECT_TRUE(mixed.empty()) << mixed.size()
+                               << " reads found neither profile, the first: " << mixed[0];
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"shared.pro"});
+}
+
+// A saving program killed at any moment of its disk work, over and over: the profile is always
+// the old one or the new one, byte for byte. (A power loss is the same case for the rename, given
+// the syncs before and after it.)
+TEST_F(Profile, KillingASavingProgramLeavesTheOldProfileOrTheNew) {
+    // Large enough that writing it takes a while, so the kills land all over the writing.
+    const auto older = RichConfig();
+    auto newer = RichConfig();
+    jq5m::CRecordList macro;
+    for (int i = 0; i < 100; ++i) macro.Append(u"Left Shift Down");
+    for (int e = 0; e < jq5m::kEntryCount; ++e) newer->content[e] = macro;
+    std::string oldBytes, newBytes;
+    ASSERT_TRUE(older->ToProfileBytes(oldBytes));
+    ASSERT_TRUE(newer->ToProfileBytes(newBytes));
+    const fs::path target = File("profile.pro");
+
+    // Starts a saving child and waits until it first touches the folder; the time since then
+    // is its disk work. Building the document before that is of no interest here.
+    using Clock = std::chrono::steady_clock;
+    auto startSaving = [&](Clock::time_point& touched) {
+        const std::string before = FolderState();
+        const pid_t child = fork();
+        if (child == 0) _exit(newer->SaveProfile(target) ? 0 : 1);
+        int status = 0;
+        while (FolderState() == before && waitpid(child, &status, WNOHANG) == 0) {
+        }
+        touched = Clock::now();
+        return child;
+    };
+    ASSERT_TRUE(older->SaveProfile(target));
+    Clock::time_point touched;
+    const pid_t measured = startSaving(touched);
+    ASSERT_GT(measured, 0);
+    int status = 0;
+    waitpid(measured, &status, 0);
+    const auto diskTime = Clock::now() - touched;
+    ASSERT_EQ(ReadAll(target), newBytes);
+
+    constexpr int kKills = 60;
+    for (int i = 0; i < kKills; ++i) {
+        ASSERT_TRUE(older->SaveProfile(target));
+        const pid_t child = startSaving(touched);
+        ASSERT_GT(child, 0);
+        // From the first touch to a little after the save ends.
+        std::this_thread::sleep_until(touched + diskTime * i * 6 / (5 * kKills));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        const std::string found = ReadAll(target);
+        EXPECT_TRUE(found == oldBytes || found == newBytes)
+            << "kill " << i << ": " << found.size() << " bytes, neither profile";
+    }
+    // A killed save leaves at most its own hidden temporary file.
+    for (const std::string& name : FolderEntries()) {
+        if (name == "profile.pro") continue;
+        EXPECT_TRUE(name.starts_with(".profile.pro.") && name.ends_with(".saving")) << name;
+    }
+}
+
+// A profile that saves loads again: the same byte limit refuses both or neither, and lists that
+// loading could not read whole are not saved.
+TEST_F(Profile, SavingAndLoadingAgreeOnLimits) {
+    const auto config = RichConfig();
+    std::string bytes;
+    ASSERT_TRUE(config->ToProfileBytes(bytes));
+    std::string ignored;
+    EXPECT_TRUE(config->ToProfileBytes(ignored, bytes.size()));
+    EXPECT_FALSE(config->ToProfileBytes(ignored, bytes.size() - 1));
+    auto loaded = config_test::FreshConfig();
+    EXPECT_EQ(loaded->LoadProfileBytes(bytes, bytes.size()), ProfileLoadError::None);
+    EXPECT_EQ(loaded->LoadProfileBytes(bytes, bytes.size() - 1), ProfileLoadError::Unreadable);
+    ASSERT_TRUE(config->SaveProfile(File("limit.pro"), bytes.size()));
+    EXPECT_EQ(loaded->LoadProfile(File("limit.pro"), bytes.size()), ProfileLoadError::None);
+
+    // Lists loading would cut: one item more than it takes, and items nested deeper than it
+    // follows. Just within both, they save and load whole.
+    jq5m::CRecordList longest;
+    for (int i = 0; i <= jq5m::CRecordList::kMaxItemId; ++i) longest.Append(u"A");
+    jq5m::CRecordList deepest = ListOf({u"bottom"});
+    for (int depth = 2; depth < jq5m::CRecordList::kMaxLoadDepth; ++depth) {
+        jq5m::CRecordList outer = ListOf({u"level"});
+        outer.SetChild(0, deepest);
+        deepest = outer;
+    }
+    for (const auto& [list, name] :
+         {std::pair{&longest, "longest"}, std::pair{&deepest, "deepest"}}) {
+        auto within = RichConfig();
+        within->content[EntryOf(5, 1)] = *list;
+        ASSERT_TRUE(within->SaveProfile(File("within.pro"))) << name;
+        auto back = config_test::FreshConfig();
+        ASSERT_EQ(back->LoadProfile(File("within.pro")), ProfileLoadError::None) << name;
+        ExpectSameConfiguration(*within, *back);
+    }
+    longest.Append(u"one too many");
+    jq5m::CRecordList deeper = ListOf({u"top"});
+    deeper.SetChild(0, deepest);
+    for (const auto& [list, name] : {std::pair{&longest, "longer"}, std::pair{&deeper, "deeper"}}) {
+        auto beyond = RichConfig();
+        beyond->predefinedMacros.SetChild(3, *list);
+        WriteAll(File("beyond.pro"), "kept");
+        EXPECT_FALSE(beyond->SaveProfile(File("beyond.pro"))) << name;
+        EXPECT_EQ(ReadAll(File("beyond.pro")), "kept") << name;
+    }
 }
 
 }  // namespace

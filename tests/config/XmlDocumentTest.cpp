@@ -189,6 +189,47 @@ TEST(XmlDocumentTest, SetAttributeReplacesAnExistingValueInPlace) {
     }
 }
 
+// Attributes written by hand without a value, or with quotes in odd places: setting one changes
+// only its own text, and every other attribute reads as before.
+TEST(XmlDocumentTest, SetAttributeLeavesItsNeighboursAlone) {
+    struct Case {
+        std::u16string text;
+        std::u16string name;
+        std::u16string expected;
+        std::vector<std::pair<std::u16string, std::u16string>> neighbours;  // others: name, value
+    };
+    const Case cases[] = {
+        {u"<x a= b=\"1\"/>", u"a", u"<x a=\"v\" b=\"1\"/>", {{u"b", u"1"}}},
+        {u"<x a= b=\"1\"/>", u"b", u"<x a= b=\"v\"/>", {{u"a", u""}}},
+        {u"<x a=\tb='1' c/>", u"c", u"<x a=\tb='1' c=\"v\"/>", {{u"a", u""}, {u"b", u"1"}}},
+        {u"<x a b=\"1\"/>", u"a", u"<x a=\"v\" b=\"1\"/>", {{u"b", u"1"}}},
+        {u"<x a b=\"1\"/>", u"b", u"<x a b=\"v\"/>", {{u"a", u""}}},
+        {u"<x b=\"1\" a>", u"a", u"<x b=\"1\" a=\"v\">", {{u"b", u"1"}}},
+        {u"<x a=>", u"b", u"<x a= b=\"v\">", {{u"a", u""}}},
+        {u"<x a= />", u"a", u"<x a=\"v\" />", {}},
+        // A quote inside a name pairs with the next one, as it did when the tag was parsed.
+        {u"<x c\"a=\"1 b=\"2\">", u"b", u"<x c\"a=\"1 b=\"v\">", {}},
+        {u"<x c\"a=\"1 b=\"2\">", u"d", u"<x c\"a=\"1 b=\"2\" d=\"v\">", {{u"b", u"2"}}},
+        {u"<x a=p\"q r\" b=\"2\">", u"a", u"<x a=\"v\" b=\"2\">", {{u"b", u"2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " " +
+                     std::string(c.name.begin(), c.name.end()));
+        CXmlDocument doc;
+        doc.SetText(c.text);
+        ASSERT_TRUE(doc.FindElement(u"x"));
+        for (const auto& [name, value] : c.neighbours) {
+            EXPECT_EQ(doc.GetAttribute(name), value);
+        }
+        ASSERT_TRUE(doc.SetAttribute(c.name, u"v"));
+        EXPECT_EQ(doc.GetText(), c.expected);
+        EXPECT_EQ(doc.GetAttribute(c.name), u"v");
+        for (const auto& [name, value] : c.neighbours) {
+            EXPECT_EQ(doc.GetAttribute(name), value);
+        }
+    }
+}
+
 TEST(XmlDocumentTest, MissingAttributeOrPositionReadsEmpty) {
     CXmlDocument doc;
     EXPECT_EQ(doc.GetAttribute(u"ID"), u"");
@@ -255,8 +296,9 @@ TEST(XmlDocumentTest, ParsesAHandEditedProfileWithOtherConstructs) {
                 u"  <PredefinedCombo><![CDATA[ <List/> ]]>\n"
                 u"    <List  SizeOfView = '6'\tDelay=\"3>0\" ><?pi <x/> ?></List>\n"
                 u"  </PredefinedCombo>\n"
-                u"</JQ5M(S)Ble>\n");
+                u"</JQ5M(S)Ble>\n<!-- after the root -->\n<?pi?>\n");
     EXPECT_EQ(doc.GetResult(), u"");
+    EXPECT_TRUE(doc.StructureIntact());
     EXPECT_FALSE(doc.FindElement(u"JQ5M(NOVA)Ble"));
     ASSERT_TRUE(doc.FindElement(u"JQ5M(S)Ble"));
     doc.EnterElement();
@@ -381,6 +423,8 @@ TEST(XmlDocumentTest, MalformedTextIsIndexedAsFarAsPossible) {
         ASSERT_TRUE(doc.SetText(c.text));
         EXPECT_TRUE(HasFinding(doc, c.finding))
             << std::string(doc.GetResult().begin(), doc.GetResult().end());
+        EXPECT_TRUE(doc.HasFinding(c.finding));
+        EXPECT_FALSE(doc.StructureIntact());
         for (const std::u16string& name : c.path) {
             ASSERT_TRUE(doc.FindElement(name));
             doc.EnterElement();
