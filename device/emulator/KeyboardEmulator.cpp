@@ -184,6 +184,20 @@ void KeyboardEmulator::Unplug() {
     if (unplugListener_) unplugListener_();
 }
 
+void KeyboardEmulator::UnplugAfter(long n) {
+    std::lock_guard lock(mutex_);
+    reportsUntilUnplug_ = n;
+}
+
+bool KeyboardEmulator::UnplugDue() {
+    {
+        std::lock_guard lock(mutex_);
+        if (reportsUntilUnplug_ < 0 || reportsUntilUnplug_-- > 0) return false;
+    }
+    Unplug();
+    return true;
+}
+
 void KeyboardEmulator::Plug() {
     std::lock_guard lock(mutex_);
     plugged_ = true;
@@ -251,6 +265,7 @@ void KeyboardEmulator::Sleep() const {
 
 DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
     Sleep();
+    if (UnplugDue()) return Unplugged();
     {
         std::lock_guard lock(mutex_);
         if (!plugged_) return Unplugged();
@@ -271,6 +286,7 @@ DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t 
 
 DeviceResult KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
     Sleep();
+    if (UnplugDue()) return Unplugged();
     std::chrono::milliseconds wait{0};
     {
         std::lock_guard lock(mutex_);

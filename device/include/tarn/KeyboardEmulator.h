@@ -114,6 +114,9 @@ public:
     // PermissionDenied (a hidraw node without the udev rule's access).
     TARN_EXPORT void DenyAccess(bool denied);
     TARN_EXPORT bool AccessDenied() const;
+    // The n-th report from now (0-based, counting writes and reads alike) finds the keyboard
+    // unplugged, as if the cable came out just before it; -1 never.
+    TARN_EXPORT void UnplugAfter(long n);
     // Unplugged: the keyboard is not enumerated and every read and write on it fails.
     TARN_EXPORT void Unplug();
     TARN_EXPORT void Plug();
@@ -151,6 +154,8 @@ private:
     // Hands a kept save failure to the listener; called without the state lock.
     void ReportStateProblem();
     void Sleep() const;
+    // Counts a report towards UnplugAfter; true when it is the one that finds the cable out.
+    bool UnplugDue();
 
     mutable std::mutex mutex_;
     int modelType_;
@@ -188,6 +193,7 @@ private:
     long readsUntilFailure_ = -1;
     long readsUntilTimeout_ = -1;
     std::chrono::milliseconds timeoutWait_{0};
+    long reportsUntilUnplug_ = -1;
     bool plugged_ = true;
     bool accessDenied_ = false;
     long failWritesAfterStart_ = -1;
