@@ -1,12 +1,23 @@
-// Any bytes as the keyboard's answers to every read: the reads end (with or without success),
-// never write outside the tables, and the model built from them stays within its arrays.
+// Any bytes, in 64-byte reports, as the keyboard's answers to every read, for as long as the input
+// lasts (run it with a large -max_len: long answers reach the read bounds). The reads end with or
+// without success and never write outside a table; a key or colour read that fails leaves the
+// whole model as it was; whatever was read goes out again as well-formed records.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "config/KeyboardConfig.h"
+#include "ConfigTestSupport.h"
 #include "tarn/KeyboardEmulator.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<tarn::emulator::Payload> answers;
@@ -19,18 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keyboard->SetLogging(false);
     for (std::uint8_t command : {0xF2, 0xE2, 0xE3, 0xF9}) keyboard->ScriptAnswer(command, answers);
 
-    auto config = std::make_unique<jq5m::CKeyboardConfig>();
-    config->deviceType = 1;
-    config->BuildKeyNameTables();
-    config->ResetToDefaults();
+    static auto config = config_test::FreshConfig(1);
+    config->hwi.__closeDev();
     if (!config->hwi.__createDev()) return 0;
-    // Failing is fine; only what is left behind matters.
-    static_cast<void>(config->ReadKeysFromDevice(nullptr));
-    static_cast<void>(config->ReadLightsFromDevice());
+
+    auto before = config_test::ModelState::Of(*config);
+    if (!config->ReadKeysFromDevice(nullptr)) Check(config_test::ModelState::Of(*config) == before);
+    before = config_test::ModelState::Of(*config);
+    if (!config->ReadLightsFromDevice()) Check(config_test::ModelState::Of(*config) == before);
     static_cast<void>(config->ReadCountersFromDevice());
     char16_t version[64] = {};
     config->hwi.ReadKeyboardVersion(version);
-    // Whatever came in must go out again as well-formed records.
-    static_cast<void>(config->WriteKeysToDevice(nullptr));
+    // Whatever came in must go out again, and the keyboard must take it as a whole write.
+    Check(config->WriteKeysToDevice(nullptr).ok());
+    Check(keyboard->CompletedKeyWrites() == 1);
     return 0;
 }

@@ -1,44 +1,43 @@
-// Any bytes as a profile file: loading never crashes or reads outside a buffer, a refused file
-// leaves the model alone, and whatever loads saves and loads again.
-#include <unistd.h>
-
+// Any bytes as a profile, loaded from memory: loading never crashes or reads outside a buffer, a
+// refused profile leaves the whole model as it was, and whatever loads saves and loads again to
+// the same model and the same bytes.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "config/KeyboardConfig.h"
+#include "ConfigTestSupport.h"
 
 namespace {
 
-std::string TemporaryPath(const char* tag) {
-    return "/tmp/jq5m-profile-fuzz-" + std::to_string(getpid()) + "-" + tag + ".pro";
+void Check(bool condition) {
+    if (!condition) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string in = TemporaryPath("in");
-    static const std::string out = TemporaryPath("out");
+    // One model for the whole run, so a refused profile meets whatever the last accepted one
+    // left, not only the defaults.
     static auto config = [] {
-        auto c = std::make_unique<jq5m::CKeyboardConfig>();
-        c->deviceType = 1;
-        c->BuildKeyNameTables();
-        c->ResetToDefaults();
+        auto c = config_test::FreshConfig(1);
+        c->predefinedMacros.Append(u"kept");
+        c->light.fill(9);
         return c;
     }();
-    {
-        std::ofstream file(in, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    const int lightBefore = config->light[3];
-    const jq5m::ProfileLoadError error = config->LoadProfile(in);
-    if (error != jq5m::ProfileLoadError::None) {
-        if (config->light[3] != lightBefore) std::abort();  // a refused file changed the model
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const config_test::ModelState before = config_test::ModelState::Of(*config);
+    if (config->LoadProfileBytes(bytes) != jq5m::ProfileLoadError::None) {
+        Check(config_test::ModelState::Of(*config) == before);
         return 0;
     }
-    if (!config->SaveProfile(out) || config->LoadProfile(out) != jq5m::ProfileLoadError::None) std::abort();
+    const config_test::ModelState loaded = config_test::ModelState::Of(*config);
+    std::string saved;
+    Check(config->ToProfileBytes(saved));
+    Check(config->LoadProfileBytes(saved) == jq5m::ProfileLoadError::None);
+    Check(config_test::ModelState::Of(*config) == loaded);
+    std::string again;
+    Check(config->ToProfileBytes(again) && again == saved);
     return 0;
 }

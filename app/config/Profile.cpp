@@ -94,14 +94,17 @@ std::size_t ListSize(const CRecordList& list) {
     return n;
 }
 
-// Whether loading would read the list back whole: item IDs within what it takes, and no items
-// below the depth it follows.
+// Whether loading would read the list back whole: item IDs within what it takes, and below the
+// depth it follows only lists as loading leaves them there, untouched.
 bool LoadsWhole(const CRecordList& list, int depth) {
-    if (list.items.empty()) return true;
-    if (list.items.size() > static_cast<std::size_t>(CRecordList::kMaxItemId) + 1 ||
-        depth + 1 >= CRecordList::kMaxLoadDepth) {
-        return false;
+    if (depth >= CRecordList::kMaxLoadDepth) {
+        const CRecordList untouched;
+        return list.items.empty() && list.children.empty() &&
+               list.SizeOfView == untouched.SizeOfView &&
+               list.ViewStartAt == untouched.ViewStartAt && list.CursorPos == untouched.CursorPos &&
+               list.SameContent(untouched);
     }
+    if (list.items.size() > static_cast<std::size_t>(CRecordList::kMaxItemId) + 1) return false;
     for (const CRecordList& child : list.children) {
         if (!LoadsWhole(child, depth + 1)) return false;
     }

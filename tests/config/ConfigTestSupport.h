@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/KeyboardConfig.h"
 #include "config/RecordList.h"
@@ -27,6 +30,38 @@ inline std::unique_ptr<jq5m::CKeyboardConfig> FreshConfig(int deviceType = 1) {
     config->ResetToDefaults();
     return config;
 }
+
+// Everything a profile or a device operation may change in the model, to be compared whole.
+struct ModelState {
+    std::vector<jq5m::CRecordList> named;
+    std::array<int, jq5m::kEntryCount> light{}, mode{}, code{};
+    std::vector<jq5m::CRecordList> content;
+    std::array<int, jq5m::kKeyCount + 1> pressCount{};
+    int mostPressedKey = 0, leastPressedKey = 0;
+
+    static ModelState Of(const jq5m::CKeyboardConfig& c) {
+        return {{c.predefinedCombos, c.predefinedMacros, c.predefinedEmulations},
+                c.light,
+                c.mode,
+                c.code,
+                {c.content.begin(), c.content.end()},
+                c.pressCount,
+                c.mostPressedKey,
+                c.leastPressedKey};
+    }
+    bool operator==(const ModelState& o) const {
+        const auto sameLists = [](const std::vector<jq5m::CRecordList>& a,
+                                  const std::vector<jq5m::CRecordList>& b) {
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (!DeepEqual(a[i], b[i])) return false;
+            }
+            return a.size() == b.size();
+        };
+        return sameLists(named, o.named) && light == o.light && mode == o.mode && code == o.code &&
+               sameLists(content, o.content) && pressCount == o.pressCount &&
+               mostPressedKey == o.mostPressedKey && leastPressedKey == o.leastPressedKey;
+    }
+};
 
 inline jq5m::CRecordList ListOf(std::initializer_list<const char16_t*> items, int sizeOfView = 9) {
     jq5m::CRecordList list;

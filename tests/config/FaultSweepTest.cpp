@@ -20,6 +20,7 @@
 namespace {
 
 using config_test::ListOf;
+using config_test::ModelState;
 using jq5m::CKeyboardConfig;
 using jq5m::EntryOf;
 using jq5m::KeyMode;
@@ -46,50 +47,6 @@ const char* FaultName(Fault fault) {
     }
     return "";
 }
-
-// Everything a device operation may change in the model.
-struct ModelState {
-    std::vector<jq5m::CRecordList> named;
-    std::array<int, jq5m::kEntryCount> light{}, mode{}, code{};
-    std::vector<jq5m::CRecordList> content;
-    std::array<int, jq5m::kKeyCount + 1> pressCount{};
-    int mostPressedKey = 0, leastPressedKey = 0;
-
-    static ModelState Of(const CKeyboardConfig& c) {
-        return {{c.predefinedCombos, c.predefinedMacros, c.predefinedEmulations},
-                c.light,
-                c.mode,
-                c.code,
-                {c.content.begin(), c.content.end()},
-                c.pressCount,
-                c.mostPressedKey,
-                c.leastPressedKey};
-    }
-    void RestoreTo(CKeyboardConfig& c) const {
-        c.predefinedCombos = named[0];
-        c.predefinedMacros = named[1];
-        c.predefinedEmulations = named[2];
-        c.light = light;
-        c.mode = mode;
-        c.code = code;
-        std::copy(content.begin(), content.end(), c.content.begin());
-        c.pressCount = pressCount;
-        c.mostPressedKey = mostPressedKey;
-        c.leastPressedKey = leastPressedKey;
-    }
-    bool operator==(const ModelState& o) const {
-        const auto sameLists = [](const std::vector<jq5m::CRecordList>& a,
-                                  const std::vector<jq5m::CRecordList>& b) {
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (!config_test::DeepEqual(a[i], b[i])) return false;
-            }
-            return a.size() == b.size();
-        };
-        return sameLists(named, o.named) && light == o.light && mode == o.mode && code == o.code &&
-               sameLists(content, o.content) && pressCount == o.pressCount &&
-               mostPressedKey == o.mostPressedKey && leastPressedKey == o.leastPressedKey;
-    }
-};
 
 // What the keyboard holds.
 struct KeyboardState {
