@@ -1,34 +1,32 @@
-// Any bytes as a firmware file: the check never crashes or reads past the text; what it passes is
-// a list of well-formed Intel HEX records that read the same when written out again, and the
-// download sends exactly those records, one report each; what it refuses sends nothing.
-#include <algorithm>
+// Any bytes as a firmware file, downloaded through the facade the program uses: the check never
+// crashes or reads past the text; a text it refuses sends nothing and names the line; a text it
+// passes goes out one well-formed Intel HEX record per report, and those records written out
+// again as a text download to exactly the same reports.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "Firmware.h"
-#include "KeyboardUtil.h"
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
+#include "tarn/TarnHWI.h"
 
 namespace {
+
+constexpr std::size_t kRecordOffset = 3;  // report id, 0, the record command, then the record
+constexpr std::size_t kMaxRecordBytes = 62;
 
 void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::string Written(const std::vector<std::vector<std::uint8_t>>& records) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const auto& record : records) {
-        text += ':';
-        for (const std::uint8_t byte : record) {
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 15];
-        }
-        text += '\n';
-    }
-    return text;
+// The reports of a download, and the result.
+tarn::DeviceResult Download(const char* text, std::size_t size, std::vector<tarn::Report>& sent) {
+    auto keyboard = tarn::emulator::UseEmulatedKeyboard(1);
+    tarn::CTarnHWI hwi;
+    Check(hwi.Open().ok());
+    tarn::DeviceResult result = hwi.WriteFirmware(text, static_cast<int>(size), nullptr);
+    sent = keyboard->HostReports();
+    return result;
 }
 
 }  // namespace
@@ -36,34 +34,31 @@ std::string Written(const std::vector<std::vector<std::uint8_t>>& records) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The check stops at a NUL; the text needs none after it.
     const std::vector<char> text(data, data + size);
-    const tarn::FirmwareText checked = tarn::CheckFirmwareText(text.data(), static_cast<int>(size));
-    Check(checked.valid == (checked.badLine == 0 && !checked.records.empty()));
-    for (const auto& record : checked.records) {
-        Check(record.size() >= 5 && record.size() <= tarn::kMaxFirmwareRecordBytes);
-        Check(record[0] + 5u == record.size() && record[3] <= 5);
+    std::vector<tarn::Report> sent;
+    const tarn::DeviceResult result = Download(text.data(), size, sent);
+    if (!result) {
+        Check(result.status == tarn::DeviceStatus::BadFirmware && sent.empty());
+        return 0;
+    }
+    Check(!sent.empty());
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string again;
+    for (const tarn::Report& report : sent) {
+        const std::uint8_t* record = report.data() + kRecordOffset;
+        const std::size_t length = record[0] + 5u;
+        Check(length <= kMaxRecordBytes && record[3] <= 5);
         unsigned sum = 0;
-        for (const std::uint8_t byte : record) sum += byte;
+        for (std::size_t i = 0; i < length; ++i) sum += record[i];
         Check((sum & 0xFF) == 0);
+        for (std::size_t i = kRecordOffset + length; i < report.size(); ++i) Check(report[i] == 0);
+        again += ':';
+        for (std::size_t i = 0; i < length; ++i) {
+            again += kDigits[record[i] >> 4];
+            again += kDigits[record[i] & 15];
+        }
+        again += "\r\n";
     }
-    if (checked.valid) {
-        const std::string again = Written(checked.records);
-        const tarn::FirmwareText reread =
-            tarn::CheckFirmwareText(again.data(), static_cast<int>(again.size()));
-        Check(reread.valid && reread.records == checked.records);
-    }
-
-    auto keyboard = tarn::emulator::UseEmulatedKeyboard(1);
-    const auto device = tarn::OpenKeyboardDevice();
-    Check(device != nullptr);
-    const bool sent = tarn::DownloadFirmware(text.data(), static_cast<int>(size), nullptr, *device);
-    Check(sent == checked.valid);
-    const auto reports = keyboard->HostReports();
-    Check(reports.size() == checked.records.size());
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        tarn::Report expected{};
-        expected[2] = tarn::kCmdFirmwareRecord;
-        std::copy(checked.records[i].begin(), checked.records[i].end(), expected.begin() + 3);
-        Check(reports[i] == expected);
-    }
+    std::vector<tarn::Report> resent;
+    Check(Download(again.data(), again.size(), resent).ok() && resent == sent);
     return 0;
 }

@@ -72,7 +72,7 @@ public:
     // the same limit (more than maxBytes, or more than the document or the lists take).
     bool ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes = kMaxProfileBytes) const;
     // Replaces the file's contents so that it holds the old profile or the new one whatever
-    // happens meanwhile (see ReplaceFileContents); false, the file untouched, on any failure.
+    // happens meanwhile (see tarn::ReplaceFileContents); false, the file untouched, on any failure.
     bool SaveProfile(const std::filesystem::path& path,
                      std::uintmax_t maxBytes = kMaxProfileBytes) const;
     // Replaces lists, colours and assignments with the profile's, or leaves everything as it

@@ -4,10 +4,10 @@
 #include <new>
 #include <system_error>
 
-#include "config/FileAccess.h"
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "config/XmlDocument.h"
+#include "tarn/SafeFile.h"
 
 namespace jq5m {
 
@@ -182,13 +182,13 @@ bool CKeyboardConfig::ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes
 bool CKeyboardConfig::SaveProfile(const std::filesystem::path& path,
                                   std::uintmax_t maxBytes) const {
     std::string bytes;
-    return ToProfileBytes(bytes, maxBytes) && ReplaceFileContents(path, bytes);
+    return ToProfileBytes(bytes, maxBytes) && tarn::ReplaceFileContents(path, bytes);
 }
 
 ProfileLoadError CKeyboardConfig::LoadProfile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     std::string bytes;
     try {
-        if (!ReadWholeFile(path, maxBytes, bytes)) return ProfileLoadError::Unreadable;
+        if (!tarn::ReadWholeFile(path, maxBytes, bytes)) return ProfileLoadError::Unreadable;
     } catch (const std::bad_alloc&) {
         return ProfileLoadError::Unreadable;
     }

@@ -1,8 +1,8 @@
 // Every device operation of the program with a fault at each report it exchanges: a failed
 // report, the cable pulled out, or a read that times out. Each run must end at the fault and say
-// it failed, leave the keyboard's tables as they were or complete, and leave the model as it was
-// after a read; after reconnecting, the same operation must exchange exactly the reports of an
-// undisturbed run and give its result.
+// it failed and why, leave the keyboard's tables as they were or complete, and leave the model as
+// it was after a read; after reconnecting, the same operation must exchange exactly the reports of
+// an undisturbed run and give its result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/XmlDocument.h"
-#include "emulator/KeyboardEmulator.h"
+#include "tarn/KeyboardEmulator.h"
 
 namespace {
 
@@ -35,6 +35,19 @@ constexpr std::size_t kStride = 7;
 constexpr auto kBound = std::chrono::seconds(5);
 
 enum class Fault { Failure, Unplug, TimeOut };
+
+// The reason a run cut short by the fault must give.
+tarn::DeviceStatus StatusOf(Fault fault) {
+    switch (fault) {
+        case Fault::Failure:
+            return tarn::DeviceStatus::IoError;
+        case Fault::Unplug:
+            return tarn::DeviceStatus::Disconnected;
+        case Fault::TimeOut:
+            return tarn::DeviceStatus::TimedOut;
+    }
+    return tarn::DeviceStatus::Ok;
+}
 
 const char* FaultName(Fault fault) {
     switch (fault) {
@@ -137,7 +150,7 @@ std::string FirmwareText(int lines) {
 // One device operation: how the keyboard and the model stand before it, and the call.
 struct Operation {
     std::function<void(CKeyboardConfig&, KeyboardEmulator&)> before;
-    std::function<bool(CKeyboardConfig&)> run;
+    std::function<tarn::DeviceResult(CKeyboardConfig&)> run;
     // The model must be as it was after a run that failed (reads and writes alike).
     bool modelKept = true;
 };
@@ -207,7 +220,8 @@ class FaultSweep : public ::testing::Test {
                         break;
                 }
                 const auto start = std::chrono::steady_clock::now();
-                EXPECT_FALSE(op.run(*config));
+                const tarn::DeviceResult result = op.run(*config);
+                EXPECT_EQ(result.status, StatusOf(fault)) << result.detail;
                 EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
                 EXPECT_EQ(keyboard->Log().size(), k) << "reports exchanged after the fault";
                 const KeyboardState left = KeyboardState::Of(*keyboard);
@@ -219,7 +233,8 @@ class FaultSweep : public ::testing::Test {
                 }
 
                 Reconnect();
-                EXPECT_TRUE(op.run(*config)) << "after reconnecting";
+                const tarn::DeviceResult again = op.run(*config);
+                EXPECT_TRUE(again.ok()) << "after reconnecting: " << again.detail;
                 EXPECT_TRUE(SameLog(keyboard->Log(), reference)) << "after reconnecting";
                 EXPECT_TRUE(ModelState::Of(*config) == modelAfter) << "after reconnecting";
                 EXPECT_TRUE(KeyboardState::Of(*keyboard) == keyboardAfter) << "after reconnecting";
@@ -295,8 +310,7 @@ TEST_F(FaultSweep, FirmwareDownload) {
     const std::string text = FirmwareText(400);
     Sweep({[](CKeyboardConfig&, KeyboardEmulator&) {},
            [&text](CKeyboardConfig& c) {
-               return c.hwi.WriteFirmwareToKeyboard(text.data(), static_cast<int>(text.size()),
-                                                    nullptr);
+               return c.hwi.WriteFirmware(text.data(), static_cast<int>(text.size()), nullptr);
            }});
 }
 

@@ -18,6 +18,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/XmlDocument.h"
+#include "tarn/SafeFile.h"
 
 namespace {
 

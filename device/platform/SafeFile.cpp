@@ -1,5 +1,5 @@
-// POSIX file access for profiles; a Windows build would put ReplaceFileW behind the same calls.
-#include "config/FileAccess.h"
+// POSIX file access; a Windows build would put ReplaceFileW behind the same calls.
+#include "tarn/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <random>
 #include <utility>
 
-namespace jq5m {
+namespace tarn {
 
 namespace {
 
@@ -168,4 +168,4 @@ bool ReplaceFileContents(const fs::path& path, std::string_view bytes) {
     return ::fsync(folder.get()) == 0 || errno == EINVAL;
 }
 
-}  // namespace jq5m
+}  // namespace tarn
