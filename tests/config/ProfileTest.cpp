@@ -526,12 +526,19 @@ TEST_F(Profile, KillingASavingProgramLeavesTheOldProfileOrTheNew) {
     const fs::path target = File("profile.pro");
 
     // Starts a saving child and waits until it first touches the folder; the time since then
-    // is its disk work. Building the document before that is of no interest here.
+    // is its disk work. Building the document comes before that and is of no interest here, so
+    // after the first save the children start with the bytes already built.
     using Clock = std::chrono::steady_clock;
+    bool wholeSave = true;
     auto startSaving = [&](Clock::time_point& touched) {
         const std::string before = FolderState();
         const pid_t child = fork();
-        if (child == 0) _exit(newer->SaveProfile(target) ? 0 : 1);
+        if (child == 0) {
+            _exit((wholeSave ? newer->SaveProfile(target)
+                             : tarn::ReplaceFileContents(target, newBytes))
+                      ? 0
+                      : 1);
+        }
         int status = 0;
         while (FolderState() == before && waitpid(child, &status, WNOHANG) == 0) {
         }
@@ -546,10 +553,11 @@ TEST_F(Profile, KillingASavingProgramLeavesTheOldProfileOrTheNew) {
     waitpid(measured, &status, 0);
     const auto diskTime = Clock::now() - touched;
     ASSERT_EQ(ReadAll(target), newBytes);
+    wholeSave = false;
 
     constexpr int kKills = 60;
     for (int i = 0; i < kKills; ++i) {
-        ASSERT_TRUE(older->SaveProfile(target));
+        ASSERT_TRUE(tarn::ReplaceFileContents(target, oldBytes));
         const pid_t child = startSaving(touched);
         ASSERT_GT(child, 0);
         // From the first touch to a little after the save ends.
