@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/KeyboardConfig.h"
 
@@ -111,4 +113,16 @@ BENCHMARK(BM_PugixmlParseMaximalProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDefaultProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDefaultProfile)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --quick: one short pass per measure, enough to show the benchmark still runs.
+    std::vector<char*> args(argv, argv + argc);
+    std::string quick = "--benchmark_min_time=0.001";
+    for (char*& arg : args) {
+        if (std::string_view(arg) == "--quick") arg = quick.data();
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
