@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display records a macro from typed keys: while recording,
+# the keys reach the recorder and no other window; after the recording stops they reach other
+# windows again. The macro is written to the emulated keyboard and checked in its state file.
+set -u
+program="$1"
+cli="$2"
+for tool in Xvfb xdotool xev; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+work=$(mktemp -d)
+xvfb=""
+running=""
+listener=""
+cleanup() {
+    [[ -n "$listener" ]] && kill "$listener" 2>/dev/null
+    [[ -n "$running" ]] && kill "$running" 2>/dev/null
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [[ -f "$work/log" ]] && cat "$work/log"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+
+# Another program's window, beside the editor, that logs every key it receives.
+xev -name key-listener -geometry 200x100+1050+850 -event keyboard >"$work/listener" 2>&1 &
+listener=$!
+other=$(timeout 20 xdotool search --sync --onlyvisible --name '^key-listener$' | head -n 1)
+[[ -n "$other" ]] || fail "no listening window"
+typed_to_other() { xdotool windowfocus --sync "$other" key --delay 120 "$@"; sleep 0.5; }
+received() { grep -c "KeyPress event" "$work/listener"; }
+
+"$program" --emulate --emulate-state "$work/state" >"$work/log" 2>&1 &
+running=$!
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^JQ5M\(NOVA\)Ble$' | head -n 1)
+[[ -n "$main" ]] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+origin_x=$X
+origin_y=$Y
+click() { xdotool mousemove --sync $((origin_x + $1)) $((origin_y + $2)) click 1; }
+answer() {
+    local key="$1" box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --name '^JQ5M\(NOVA\)Ble$' 2>/dev/null | grep -v "^$main\$" | head -n 1)
+        [[ -n "$box" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$box" ]] || fail "no message box appeared"
+    xdotool windowfocus --sync "$box" key "$key"
+}
+
+typed_to_other x
+[[ $(received) -eq 1 ]] || fail "the listening window does not receive keys"
+
+click 404 195     # key 3, F2
+editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^按键设置面板$' | head -n 1)
+[[ -n "$editor" ]] || fail "no key editor"
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+editor_x=$X
+editor_y=$Y
+click_editor() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)) click 1; sleep 0.3; }
+click_editor 134 64    # the Macro tab
+click_editor 75 273    # New: a macro, its proposed name open for editing
+xdotool windowfocus --sync "$editor" key Return   # keep the name
+sleep 0.3
+click_editor 462 231   # Record
+grep -q "Recording with" "$work/log" || fail "the recording did not start"
+
+# Typed while the editor records, even with the other window focused: only the recorder has them.
+typed_to_other a b
+[[ $(received) -eq 1 ]] || fail "keys typed while recording reached another window"
+
+click_editor 462 231   # Stop
+typed_to_other c
+[[ $(received) -eq 2 ]] || fail "after the recording stopped, keys did not reach another window"
+
+click_editor 407 336   # OK
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 && fail "the key editor did not close"
+click 400 110     # WriteKeys
+answer Return     # "OK!!"
+sleep 0.5
+
+# On the keyboard, key 4 (F3) on the shown layer is the macro as typed: A (code 2b) pressed and
+# released, then B (3c), each event with the delay that followed it, the closing 50 ms last.
+grep -Eq '^record 3 [0-9a-f]{22}2bc8[0-9a-f]{4}2bc8[0-9a-f]{4}3cc8[0-9a-f]{4}3cc80032(00)*$' "$work/state" ||
+    fail "key 4 does not hold the typed macro: $(grep '^record 3 ' "$work/state")"
+# Read back, the macro shows its items; the delay after the last event is not read back.
+"$cli" --emulate-state "$work/state" read "$work/read.pro" >/dev/null 2>&1 || fail "the keyboard could not be read back"
+grep -q '^<KEY ID="4" Level="0" Mode="3" ' "$work/read.pro" || fail "key 4 is not a macro on the keyboard"
+items=$(awk '/^<KEY ID="4" Level="0"/ { on = 1 }
+             on && /<x ID=/ { match($0, /t1="[^"]*"/); print substr($0, RSTART + 4, RLENGTH - 5) }
+             on && /^<\/KEY>/ { exit }' "$work/read.pro" | sed 's/&lt;/</; s/&gt;/>/' | tr '\n' ' ')
+[[ "$items" =~ ^A\ \<[0-9]+\ ms\>\ A\ \<[0-9]+\ ms\>\ B\ \<[0-9]+\ ms\>\ B\ $ ]] ||
+    fail "the keyboard reads back the macro '$items'"
+echo "recording session passed"
