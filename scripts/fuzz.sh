@@ -63,7 +63,7 @@ for harness in "${harnesses[@]}"; do
     limit=(-max_total_time="$seconds")
     [[ -n "$runs" ]] && limit=(-runs="$runs")
     log="build/fuzz/$harness.log"
-    echo "fuzz: $harness (${runs:+$runs runs}${runs:-$seconds s})"
+    if [[ -n "$runs" ]]; then echo "fuzz: $harness ($runs runs)"; else echo "fuzz: $harness ($seconds s)"; fi
     touch "$log.start"
     status=0
     # shellcheck disable=SC2046
