@@ -106,6 +106,8 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
                 return std::nullopt;
             }
             options.screenshotFolder = *folder;
+        } else if (arg == "--exit-after-first-paint") {
+            options.exitAfterFirstPaint = true;
         } else if (const QtMatch qt = MatchQtOption(arguments, i); qt != QtMatch::None) {
             if (qt == QtMatch::MissingValue) {
                 error = QStringLiteral("%1 needs a value").arg(arg);
@@ -132,6 +134,9 @@ QString UsageText() {
         "                         $XDG_STATE_HOME/jq5m/emulated-keyboard-<model>.state)\n"
         "  --screenshots FOLDER   render every window, for each model and language, to PNG\n"
         "                         files in FOLDER and quit (needs no display)\n"
+        "  --exit-after-first-paint\n"
+        "                         start as usual, print \"first paint\" once the main window\n"
+        "                         has been painted and quit (for start-up measurements)\n"
         "  --version              print the version and quit\n"
         "  --help                 print this text and quit\n"
         "\n"

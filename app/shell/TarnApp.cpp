@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QResource>
+#include <QTimer>
 #include <cstdio>
 
 #include "backlight/TarnDialogBkLightMultiSelect.h"
@@ -15,6 +16,7 @@
 #include "keymap/ScrollBarShots.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
 #include "layout/KeyMapLayout.h"
+#include "layout/PicturePack.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 #include "operations/DeviceWorker.h"
@@ -44,6 +46,31 @@ bool HasScreenForMessages() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// --exit-after-first-paint: ends the main window's run once its first frame is out, so that a
+// benchmark can time start-up from the outside.
+class FirstPaintExit : public QObject {
+  public:
+    explicit FirstPaintExit(QDialog& mainWindow) : QObject(&mainWindow), window(mainWindow) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window && event->type() == QEvent::Paint) {
+            window.removeEventFilter(this);
+            // Queued, so the children's paint and the flush to the screen come first.
+            QTimer::singleShot(0, &window, [&shown = window] {
+                std::puts("first paint");
+                std::fflush(stdout);
+                shown.accept();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QDialog& window;
+};
+
 }  // namespace
 
 void ReportStartupFailure(const TextPair& text, const QString& argument) {
@@ -70,7 +97,8 @@ bool CTarnApp::LoadPictures(int deviceType, QString& problem) {
     }
     resources.ReleasePictures();
     const std::vector<int> ids = PictureIdsForModel(deviceType);
-    const PictureLoadResult result = resources.LoadPictures(ids, QStringLiteral(":/pictures/%1.png"));
+    const PictureLoadResult result = resources.LoadPictures(
+        ids, QStringLiteral(":/pictures/%1").arg(QLatin1String(layout::kPicturesPack)));
     if (!result.ok) {
         problem = QStringLiteral("%1 (%2)").arg(result.missingId).arg(bundle);
         return false;
@@ -122,6 +150,7 @@ int CTarnApp::Run(const StartOptions& options) {
             stateFileNotices.Tell(stateFile);
         }
         QObject::connect(&watcher, &DeviceWatcher::DevicesChanged, &mainWindow, &CTarnDlg::OnDevicesChanged);
+        if (options.exitAfterFirstPaint) new FirstPaintExit(mainWindow);
         if (mainWindow.Initialise()) mainWindow.Run();
         ending = mainWindow.EndedBy();
     }

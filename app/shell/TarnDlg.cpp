@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
@@ -16,10 +17,12 @@
 #include "config/Models.h"
 #include "keymap/TarnDialogKeyMapSettings.h"
 #include "layout/MainWindowLayout.h"
+#include "layout/PicturePack.h"
 #include "operations/ProgressDialog.h"
 #include "operations/TarnDialogFirmwareUpdate.h"
 #include "skin/ModalDialogs.h"
 #include "skin/QtLanguage.h"
+#include "skin/SharedResources.h"
 #include "skin/SkinLayout.h"
 #include "version/Version.h"
 
@@ -120,7 +123,9 @@ CTarnDlg::CTarnDlg(CKeyboardConfig& configuration, const SharedResources& resour
         if (reason == QSystemTrayIcon::DoubleClick) RestoreFromTray();
     });
 
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(
+        LoadPackedPicture(QStringLiteral(":/pictures/%1").arg(QLatin1String(layout::kIconPack)),
+                          layout::kProgramIcon))));
 
     const layout::MainWindowLayout& table = LayoutOf(model);
     const std::span<const layout::Item> rows = table.dialog.items;

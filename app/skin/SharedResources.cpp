@@ -1,17 +1,73 @@
 #include "skin/SharedResources.h"
 
+#include <QFile>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "layout/BacklightLayout.h"
 #include "layout/FirmwareLayout.h"
 #include "layout/KeyMapLayout.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/MultiKeyLayout.h"
+#include "layout/PicturePack.h"
 #include "layout/ProgressLayout.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
 
 namespace jq5m {
+
+namespace {
+
+// A pack of the bundle or a pack file, mapped; the file stays open while a picture shows it.
+struct MappedPack {
+    std::shared_ptr<QFile> file;
+    layout::PicturePack pack{{}};
+};
+
+MappedPack MapPack(const QString& path) {
+    MappedPack mapped{std::make_shared<QFile>(path)};
+    if (!mapped.file->open(QIODevice::ReadOnly)) return mapped;
+    const qint64 size = mapped.file->size();
+    // A resource of the registered bundle maps to where it lies; a file on disk is mapped by
+    // the system.
+    const uchar* bytes = size > 0 ? mapped.file->map(0, size) : nullptr;
+    if (bytes != nullptr) {
+        mapped.pack = layout::PicturePack(
+            {reinterpret_cast<const std::byte*>(bytes), static_cast<std::size_t>(size)});
+    }
+    return mapped;
+}
+
+void ReleasePack(void* file) { delete static_cast<std::shared_ptr<QFile>*>(file); }
+
+// Null when the pack has no sound picture of that identifier.
+QImage Wrap(const MappedPack& mapped, int id) {
+    const layout::PackedPicture found = mapped.pack.Find(id);
+    if (found.error != layout::PackError::None) return {};
+    const QImage::Format format =
+        found.format == layout::RawPixels::Argb32 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const auto* pixels = reinterpret_cast<const uchar*>(found.pixels);
+    const qsizetype stride = qsizetype{found.width} * 4;
+    if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) != 0) {
+        // QImage reads whole words; a bundle laid out otherwise costs a copy, never a misread.
+        QImage copy(found.width, found.height, format);
+        if (copy.isNull()) return {};
+        for (int y = 0; y < found.height; ++y) {
+            std::memcpy(copy.scanLine(y), pixels + y * stride, static_cast<std::size_t>(stride));
+        }
+        return copy;
+    }
+    auto* owner = new std::shared_ptr<QFile>(mapped.file);
+    QImage picture(pixels, found.width, found.height, stride, format, ReleasePack, owner);
+    if (picture.isNull()) delete owner;
+    return picture;
+}
+
+}  // namespace
+
+QImage LoadPackedPicture(const QString& packPath, int id) { return Wrap(MapPack(packPath), id); }
 
 float ComputeUiScale(int screenHeight) {
     const float scale = static_cast<float>(static_cast<double>(screenHeight) / 1080.0);
@@ -60,12 +116,11 @@ const QImage* SharedResources::Picture(int id) const {
 
 void SharedResources::SetPicture(int id, QImage picture) { pictures[id] = std::move(picture); }
 
-PictureLoadResult SharedResources::LoadPictures(std::span<const int> ids,
-                                                const QString& pathPattern) {
+PictureLoadResult SharedResources::LoadPictures(std::span<const int> ids, const QString& packPath) {
+    const MappedPack mapped = MapPack(packPath);
     for (int id : ids) {
-        const QString path = pathPattern.arg(id);
-        QImage picture(path);
-        if (picture.isNull()) return {false, id, path};
+        QImage picture = Wrap(mapped, id);
+        if (picture.isNull()) return {false, id, packPath};
         pictures[id] = std::move(picture);
     }
     return {};

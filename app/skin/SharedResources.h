@@ -25,10 +25,15 @@ int ScaledFontIndex(int baseHeight, float uiScale);
 // The first three are the main window's normal, hover and pressed backgrounds.
 std::vector<int> PictureIdsForModel(int deviceType);
 
+// Picture `id` of the pack (layout/PicturePack.h) at packPath, checked against the pack and then
+// drawn from where it lies: the registered bundle's memory, or a mapped file. Null when the
+// pack or the picture is missing or damaged.
+QImage LoadPackedPicture(const QString& packPath, int id);
+
 struct PictureLoadResult {
     bool ok = true;
     int missingId = 0;  // first identifier that could not be loaded
-    QString path;       // where it was looked for
+    QString path;       // the pack it was looked for in
 };
 
 // Drawing resources owned once by the application and borrowed by every dialog.
@@ -47,9 +52,9 @@ class SharedResources {
     const QImage* Picture(int id) const;
     void SetPicture(int id, QImage picture);
 
-    // pathPattern holds "%1" where the identifier goes, e.g. ":/pictures/%1.png".
-    // Stops at the first picture that cannot be read, so start-up can name it.
-    PictureLoadResult LoadPictures(std::span<const int> ids, const QString& pathPattern);
+    // The pictures `ids` of the pack at packPath, as LoadPackedPicture loads them. Stops at the
+    // first picture that is missing or damaged, so start-up can name it.
+    PictureLoadResult LoadPictures(std::span<const int> ids, const QString& packPath);
 
     void ReleasePictures() { pictures.clear(); }
 

@@ -1,14 +1,16 @@
-// Draws every picture of the program from the window tables and writes them, with the list
-// the resource compiler packs into the bundle, to the folder given on the command line; the
-// program's icon in the sizes given after it goes to its icons/ subfolder.
+// Draws every picture of the program from the window tables and writes them as packs of raw
+// pixels, with the list the resource compiler packs into the bundle, to the folder given on the
+// command line; the program's icon in the sizes given after it goes to its icons/ subfolder.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ProgramIcon.h"
@@ -20,6 +22,7 @@
 #include "layout/KeyTable.h"
 #include "layout/MainWindowLayout.h"
 #include "layout/MultiKeyLayout.h"
+#include "layout/PicturePack.h"
 #include "layout/ProgressLayout.h"
 #include "layout/ScrollBarLayout.h"
 #include "layout/VirtualKeyboardLayout.h"
@@ -136,6 +139,50 @@ QImage ScrollBarSkin() {
     return skin;
 }
 
+// A picture as the program draws it from a pack, with the pixels a PNG of it would load as:
+// opaque ones as 0xffRRGGBB, the icon's with their alpha.
+struct RawPicture {
+    int id = 0;
+    layout::RawPixels format = layout::RawPixels::Xrgb32;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+RawPicture ToRaw(int id, const QImage& image) {
+    const bool alpha = image.hasAlphaChannel();
+    const QImage converted =
+        image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    RawPicture raw{id,
+                   alpha ? layout::RawPixels::Argb32 : layout::RawPixels::Xrgb32,
+                   converted.width(),
+                   converted.height(),
+                   {}};
+    raw.pixels.reserve(static_cast<std::size_t>(raw.width) * static_cast<std::size_t>(raw.height));
+    for (int y = 0; y < raw.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(converted.constScanLine(y));
+        // An opaque picture's unused top byte is 0xff, as in any RGB32 picture read from a file.
+        for (int x = 0; x < raw.width; ++x)
+            raw.pixels.push_back(alpha ? line[x] : line[x] | 0xff000000u);
+    }
+    return raw;
+}
+
+bool WritePack(const std::vector<RawPicture>& pictures, const QString& path) {
+    std::vector<layout::PackSource> sources;
+    for (const RawPicture& picture : pictures) {
+        sources.push_back(
+            {picture.id, picture.format, picture.width, picture.height, picture.pixels});
+    }
+    const std::vector<std::byte> pack = layout::WritePicturePack(sources);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const auto size = static_cast<qint64>(pack.size());
+    const bool written = file.write(reinterpret_cast<const char*>(pack.data()), size) == size;
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,27 +224,34 @@ int main(int argc, char** argv) {
     }
     sets.push_back({&layout::kVirtualKeyboardLayout, {}, Keys::None, nullptr, nullptr});
 
-    QStringList files;
-    const auto save = [&](const QImage& image, const QString& name) {
-        if (files.contains(name)) return true;  // pictures that several windows share
-        if (!image.save(out.filePath(name))) {
-            std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(out.filePath(name)));
-            return false;
+    std::vector<RawPicture> drawn;
+    const auto add = [&drawn](int id, const QImage& image) {
+        // Pictures that several windows share go in once.
+        if (std::none_of(drawn.begin(), drawn.end(),
+                         [id](const RawPicture& p) { return p.id == id; })) {
+            drawn.push_back(ToRaw(id, image));
         }
-        files << name;
-        return true;
     };
     for (const PictureSet& set : sets) {
         const layout::PictureIds ids = set.dialog->pictures;
         const std::pair<int, State> states[] = {{ids.background, State::Normal}, {ids.hover, State::Hover},
                                                {ids.pressed, State::Pressed}};
         for (const auto& [id, state] : states) {
-            if (id != 0 && !save(Draw(set, state), QStringLiteral("%1.png").arg(id))) return 1;
+            if (id != 0) add(id, Draw(set, state));
         }
     }
-    if (!save(ScrollBarSkin(), QStringLiteral("%1.png").arg(layout::kScrollSkinPicture))) return 1;
-    // The window's own icon, in the bundle.
-    if (!save(pictures::ProgramIcon(128), QStringLiteral("icon.png"))) return 1;
+    add(layout::kScrollSkinPicture, ScrollBarSkin());
+    // The window's own icon, in a pack of its own under its own identifier.
+    const QStringList packs{QString::fromLatin1(layout::kPicturesPack),
+                            QString::fromLatin1(layout::kIconPack)};
+    const std::vector<RawPicture> packed[] = {
+        std::move(drawn), {ToRaw(layout::kProgramIcon, pictures::ProgramIcon(128))}};
+    for (int i = 0; i < packs.size(); ++i) {
+        if (!WritePack(packed[i], out.filePath(packs[i]))) {
+            std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(out.filePath(packs[i])));
+            return 1;
+        }
+    }
     // The icon theme's sizes, installed for the desktop menu; not part of the bundle.
     if (!QDir().mkpath(out.filePath(QStringLiteral("icons")))) return 1;
     for (const int size : iconSizes) {
@@ -212,7 +266,7 @@ int main(int argc, char** argv) {
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
     QTextStream list(&qrc);
     list << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
-    for (const QString& file : files) list << "  <file>" << file << "</file>\n";
+    for (const QString& file : packs) list << "  <file>" << file << "</file>\n";
     list << "</qresource>\n</RCC>\n";
     return 0;
 }

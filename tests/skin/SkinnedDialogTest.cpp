@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "MouseScript.h"
+#include "layout/PicturePack.h"
 #include "skin/SharedResources.h"
 #include "skin/SkinnedDialog.h"
 
@@ -196,26 +199,65 @@ class SkinnedDialogTest : public QObject {
         QCOMPARE(ids.size(), std::size_t(38));
     }
 
+    // The loader names the first picture it cannot use, whether the pack lacks it or holds it
+    // cut short, and keeps what it loaded before it.
+    void loaderNamesTheMissingPicture_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QByteArray>("damage");  // what happens to the pack of 101 and 102
+        QTest::addColumn<int>("missing");        // 0: every picture loads
+        QTest::newRow("all there") << QList<int>{101, 102} << QByteArray() << 0;
+        QTest::newRow("not in the pack") << QList<int>{101, 102, 103, 104} << QByteArray() << 103;
+        QTest::newRow("last picture cut short")
+            << QList<int>{101, 102} << QByteArray("cut pixels") << 102;
+        QTest::newRow("index cut short") << QList<int>{101, 102} << QByteArray("cut index") << 101;
+        QTest::newRow("not a pack") << QList<int>{101} << QByteArray("text") << 101;
+        QTest::newRow("no pack file") << QList<int>{101} << QByteArray("no file") << 101;
+    }
     void loaderNamesTheMissingPicture() {
+        QFETCH(QList<int>, ids);
+        QFETCH(QByteArray, damage);
+        QFETCH(int, missing);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        QVERIFY(Solid({4, 3}, kHover).save(folder.filePath("101.png")));
-        QVERIFY(Solid({4, 3}, kPressed).save(folder.filePath("102.png")));
-        const QString pattern = folder.filePath("%1.png");
+        const QSize size(4, 3);
+        const std::vector<std::uint32_t> green(4 * 3, kHover.rgb());
+        const std::vector<std::uint32_t> red(4 * 3, kPressed.rgb());
+        const layout::PackSource sources[] = {
+            {101, layout::RawPixels::Xrgb32, size.width(), size.height(), green},
+            {102, layout::RawPixels::Xrgb32, size.width(), size.height(), red}};
+        std::vector<std::byte> pack = layout::WritePicturePack(sources);
+        if (damage == "cut pixels") pack.pop_back();
+        if (damage == "cut index")
+            pack.resize(sizeof(layout::PackHeader) + sizeof(layout::PackEntry));
+        const QString path = folder.filePath(QStringLiteral("pictures.pack"));
+        if (damage != "no file") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (damage == "text") {
+                file.write("<png>not a pack</png>");
+            } else {
+                file.write(reinterpret_cast<const char*>(pack.data()),
+                           static_cast<qint64>(pack.size()));
+            }
+        }
 
         SharedResources resources;
-        const std::vector<int> ids{101, 102, 103, 104};
-        const PictureLoadResult result = resources.LoadPictures(ids, pattern);
-        QVERIFY(!result.ok);
-        QCOMPARE(result.missingId, 103);
-        QCOMPARE(result.path, folder.filePath("103.png"));
-        QVERIFY(resources.Picture(102) != nullptr);
-        QCOMPARE(resources.Picture(102)->size(), QSize(4, 3));
-        QVERIFY(SameRgb(resources.Picture(102)->pixel(0, 0), kPressed));
-        QVERIFY(resources.Picture(104) == nullptr);
-
-        const std::vector<int> present{101, 102};
-        QVERIFY(resources.LoadPictures(present, pattern).ok);
+        const std::vector<int> wanted(ids.begin(), ids.end());
+        const PictureLoadResult result = resources.LoadPictures(wanted, path);
+        QCOMPARE(result.ok, missing == 0);
+        QCOMPARE(result.missingId, missing);
+        if (missing != 0) QCOMPARE(result.path, path);
+        const QColor colours[] = {kHover, kPressed};
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            const QImage* picture = resources.Picture(wanted[i]);
+            if (wanted[i] == missing) {
+                QVERIFY(picture == nullptr);
+                break;
+            }
+            QVERIFY(picture != nullptr);
+            QCOMPARE(picture->size(), size);
+            QVERIFY(SameRgb(picture->pixel(3, 2), colours[i]));
+        }
     }
 
     void rectScaling_data() {
