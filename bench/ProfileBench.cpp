@@ -1,11 +1,16 @@
-// Profile save and load throughput, with pugixml's parse of the same text for scale.
-#include <benchmark/benchmark.h>
-#include <pugixml.hpp>
-
-#include <filesystem>
-#include <fstream>
+// Profile load and save speed, each against a reference timed in the same run: loading against
+// pugixml's parse of the same text, saving against loading the same profile. Both are timed from
+// and to bytes in memory, so the disk (and the two syncs of a crash-safe save) stays out of the
+// figures. The two sides of a measure run alternately and each figure is the median over the
+// rounds, so a machine busy with something else slows both sides alike.
+//   profile_bench [--quick]    --quick: one round of each, a smoke run whose figures mean nothing
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <sstream>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +19,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kMacroItems = 799;  // the longest macro the editor records
 
@@ -39,8 +44,8 @@ std::unique_ptr<jq5m::CKeyboardConfig> DefaultConfig() {
 std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
     auto config = DefaultConfig();
     const auto macro = LongMacro();
-    for (jq5m::CRecordList* named : {&config->predefinedCombos, &config->predefinedMacros,
-                                     &config->predefinedEmulations}) {
+    for (jq5m::CRecordList* named :
+         {&config->predefinedCombos, &config->predefinedMacros, &config->predefinedEmulations}) {
         for (int i = 0; i < named->SizeOfView; ++i) {
             named->Append(u"macro " + std::u16string(1, u'A' + i));
             named->children.back() = macro;
@@ -56,73 +61,126 @@ std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
     return config;
 }
 
-fs::path BenchFile(const char* name) { return fs::temp_directory_path() / name; }
-
-void Save(benchmark::State& state, std::unique_ptr<jq5m::CKeyboardConfig> (*make)(), const char* name) {
-    const auto config = make();
-    const fs::path path = BenchFile(name);
-    for (auto _ : state) {
-        if (!config->SaveProfile(path)) state.SkipWithError("save failed");
-    }
-    const auto bytes = static_cast<std::int64_t>(fs::file_size(path));
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "profile_bench: %s\n", what);
+    std::exit(1);
 }
 
-void Load(benchmark::State& state, std::unique_ptr<jq5m::CKeyboardConfig> (*make)(), const char* name) {
-    const fs::path path = BenchFile(name);
-    make()->SaveProfile(path);
-    auto config = DefaultConfig();
-    for (auto _ : state) {
-        if (config->LoadProfile(path) != jq5m::ProfileLoadError::None) state.SkipWithError("load failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+// Seconds per call of `run`, over `batch` calls in a row.
+template <class Run>
+double Time(int batch, Run&& run) {
+    const auto begin = Clock::now();
+    for (int i = 0; i < batch; ++i) run();
+    return std::chrono::duration<double>(Clock::now() - begin).count() / batch;
 }
 
-void BM_SaveMaximalProfile(benchmark::State& state) { Save(state, MaximalConfig, "jq5m-bench-max.pro"); }
-void BM_LoadMaximalProfile(benchmark::State& state) { Load(state, MaximalConfig, "jq5m-bench-max.pro"); }
-void BM_SaveDefaultProfile(benchmark::State& state) { Save(state, DefaultConfig, "jq5m-bench-default.pro"); }
-void BM_LoadDefaultProfile(benchmark::State& state) { Load(state, DefaultConfig, "jq5m-bench-default.pro"); }
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
-// pugixml rejects the parentheses of the profile root's name, so its copy gets a plain one.
-void BM_PugixmlParseMaximalProfile(benchmark::State& state) {
-    const fs::path path = BenchFile("jq5m-bench-max.pro");
-    MaximalConfig()->SaveProfile(path);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+std::string Duration(double seconds) {
+    char text[32];
+    if (seconds >= 0.01) {
+        std::snprintf(text, sizeof text, "%.0f ms", seconds * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    }
+    return text;
+}
+
+std::string Size(std::size_t bytes) {
+    char text[32];
+    if (bytes >= 1'000'000) {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1e3);
+    }
+    return text;
+}
+
+struct Profile {
+    const char* name;
+    std::unique_ptr<jq5m::CKeyboardConfig> (*make)();
+    int rounds;  // samples of each side
+    int batch;   // calls timed together in one sample, for profiles too small to time one by one
+};
+
+// One profile: its load against pugixml's parse and its save against its load.
+void Measure(const Profile& profile, bool quick) {
+    const auto source = profile.make();
+    std::string bytes;
+    if (!source->ToProfileBytes(bytes)) Fail("save failed");
+    // pugixml refuses the parentheses of the profile root's name, so its copy gets a plain one.
+    std::string renamed = bytes;
     for (const std::string from : {"<JQ5M(NOVA)Ble>", "</JQ5M(NOVA)Ble>"}) {
-        const std::string to = from[1] == '/' ? "</Profile>" : "<Profile>";
-        text.replace(text.find(from), from.size(), to);
+        const std::size_t at = renamed.find(from);
+        if (at == std::string::npos) Fail("no profile root");
+        renamed.replace(at, from.size(), from[1] == '/' ? "</Profile>" : "<Profile>");
     }
-    for (auto _ : state) {
+
+    auto loaded = DefaultConfig();
+    std::string saved;
+    const auto load = [&] {
+        if (loaded->LoadProfileBytes(bytes) != jq5m::ProfileLoadError::None) Fail("load failed");
+    };
+    const auto parse = [&] {
         pugi::xml_document doc;
-        const auto result = doc.load_buffer(text.data(), text.size());
-        if (!result) state.SkipWithError(result.description());
-        benchmark::DoNotOptimize(doc.first_child());
+        if (!doc.load_buffer(renamed.data(), renamed.size())) Fail("pugixml parse failed");
+        if (!doc.first_child()) Fail("pugixml found no root");
+    };
+    const auto save = [&] {
+        if (!loaded->ToProfileBytes(saved)) Fail("save failed");
+    };
+
+    // Once untimed: the first calls pay for memory the later ones reuse.
+    load();
+    parse();
+    save();
+    if (saved != bytes) Fail("the loaded profile saves differently");
+
+    const int rounds = quick ? 1 : profile.rounds;
+    const int batch = quick ? 1 : profile.batch;
+    std::vector<double> loads, parses, saves;
+    for (int r = 0; r < rounds; ++r) {
+        // The order turns each round, so no side always runs right after the same other one.
+        for (int k = 0; k < 3; ++k) {
+            switch ((r + k) % 3) {
+                case 0:
+                    loads.push_back(Time(batch, load));
+                    break;
+                case 1:
+                    parses.push_back(Time(batch, parse));
+                    break;
+                default:
+                    saves.push_back(Time(batch, save));
+                    break;
+            }
+        }
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    const double loadTime = Median(loads), parseTime = Median(parses), saveTime = Median(saves);
+    std::printf("profile load, %s %s: %.2f × pugixml parse (%s against %s; goal ≥ 0.5 ×)\n",
+                profile.name, Size(bytes.size()).c_str(), parseTime / loadTime,
+                Duration(loadTime).c_str(), Duration(parseTime).c_str());
+    std::printf("profile save vs load, %s: %.2f × (%s against %s; goal ≥ 1 ×)\n", profile.name,
+                loadTime / saveTime, Duration(saveTime).c_str(), Duration(loadTime).c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_SaveMaximalProfile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMaximalProfile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParseMaximalProfile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDefaultProfile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadDefaultProfile)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    // --quick: one short pass per measure, enough to show the benchmark still runs.
-    std::vector<char*> args(argv, argv + argc);
-    std::string quick = "--benchmark_min_time=0.001";
-    for (char*& arg : args) {
-        if (std::string_view(arg) == "--quick") arg = quick.data();
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick]\n", argv[0]);
+            return 2;
+        }
     }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    Measure({"default", DefaultConfig, 21, 40}, quick);
+    Measure({"maximal", MaximalConfig, 7, 1}, quick);
     return 0;
 }

@@ -26,14 +26,6 @@ constexpr std::array<Section, 3> kSections = {{
     {u"PredefinedEmu", &CKeyboardConfig::predefinedEmulations, 9},
 }};
 
-void AddIntAttribute(CXmlDocument& doc, std::u16string_view name, int value) {
-    doc.SetAttribute(name, FormatInt(value));
-}
-
-int IntAttribute(const CXmlDocument& doc, std::u16string_view name) {
-    return ParseLeadingInt(doc.GetAttribute(name));
-}
-
 // What a profile may change, read into the side before anything of the model is touched.
 struct ProfileContent {
     std::array<CRecordList, 3> sections;
@@ -57,11 +49,11 @@ void ReadColours(CXmlDocument& doc, ProfileContent& p) {
     if (!doc.FindElement(u"BackgroundLightSettings")) return;
     doc.EnterElement();
     while (doc.FindElement(u"AREA")) {
-        const int key = IntAttribute(doc, u"ID");
+        const int key = doc.GetIntAttribute(u"ID");
         if (key < 1 || key > kKeyCount) continue;  // names no key: not ours to store
-        p.light[3 * key] = IntAttribute(doc, u"Red");
-        p.light[3 * key + 1] = IntAttribute(doc, u"Green");
-        p.light[3 * key + 2] = IntAttribute(doc, u"Blue");
+        p.light[3 * key] = doc.GetIntAttribute(u"Red");
+        p.light[3 * key + 1] = doc.GetIntAttribute(u"Green");
+        p.light[3 * key + 2] = doc.GetIntAttribute(u"Blue");
     }
     doc.LeaveElement();
 }
@@ -70,12 +62,12 @@ void ReadAssignments(CXmlDocument& doc, ProfileContent& p, int& unnamedBudget) {
     if (!doc.FindElement(u"CurrentSettings")) return;
     doc.EnterElement();
     while (doc.FindElement(u"KEY")) {
-        const int key = IntAttribute(doc, u"ID");
-        const int level = IntAttribute(doc, u"Level");
+        const int key = doc.GetIntAttribute(u"ID");
+        const int level = doc.GetIntAttribute(u"Level");
         if (key < 1 || key > kKeyCount || level < 0 || level >= kLayerCount) continue;
         const int e = EntryOf(key, level);
-        p.mode[e] = IntAttribute(doc, u"Mode");
-        p.code[e] = IntAttribute(doc, u"HWCode");
+        p.mode[e] = doc.GetIntAttribute(u"Mode");
+        p.code[e] = doc.GetIntAttribute(u"HWCode");
         doc.EnterElement();
         if (doc.FindElement(u"ComboKey")) {
             doc.EnterElement();
@@ -142,10 +134,10 @@ bool CKeyboardConfig::ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes
         doc.EnterElement();
         for (int key = 1; key <= kKeyCount; ++key) {
             doc.AddElement(u"AREA");
-            AddIntAttribute(doc, u"ID", key);
-            AddIntAttribute(doc, u"Red", light[3 * key]);
-            AddIntAttribute(doc, u"Green", light[3 * key + 1]);
-            AddIntAttribute(doc, u"Blue", light[3 * key + 2]);
+            doc.SetIntAttribute(u"ID", key);
+            doc.SetIntAttribute(u"Red", light[3 * key]);
+            doc.SetIntAttribute(u"Green", light[3 * key + 1]);
+            doc.SetIntAttribute(u"Blue", light[3 * key + 2]);
         }
         doc.LeaveElement();
 
@@ -155,10 +147,10 @@ bool CKeyboardConfig::ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes
             for (int level = 0; level < kLayerCount; ++level) {
                 const int e = EntryOf(key, level);
                 doc.AddElement(u"KEY");
-                AddIntAttribute(doc, u"ID", key);
-                AddIntAttribute(doc, u"Level", level);
-                AddIntAttribute(doc, u"Mode", mode[e]);
-                AddIntAttribute(doc, u"HWCode", code[e]);
+                doc.SetIntAttribute(u"ID", key);
+                doc.SetIntAttribute(u"Level", level);
+                doc.SetIntAttribute(u"Mode", mode[e]);
+                doc.SetIntAttribute(u"HWCode", code[e]);
                 doc.EnterElement();
                 doc.AddElement(u"ComboKey");
                 doc.EnterElement();

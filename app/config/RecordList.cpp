@@ -145,12 +145,12 @@ bool CRecordList::Save(CXmlDocument& doc) const {
         SizeOfView, ViewStartAt, CursorPos, Cycles, IsAutoInterval ? 1 : 0, Delay, PlayMode};
     doc.AddElement(u"List");
     for (std::size_t k = 0; k < kListAttributeCount; ++k) {
-        doc.SetAttribute(kListAttributes[k], FormatInt(values[k]));
+        doc.SetIntAttribute(kListAttributes[k], values[k]);
     }
     doc.EnterElement();
     for (std::size_t i = 0; i < items.size(); ++i) {
         doc.AddElement(u"x");
-        doc.SetAttribute(u"ID", FormatInt(static_cast<int>(i)));
+        doc.SetIntAttribute(u"ID", static_cast<int>(i));
         doc.SetAttribute(u"t1", items[i]);
         doc.EnterElement();
         children[i].Save(doc);
@@ -175,7 +175,7 @@ void CRecordList::LoadNested(CXmlDocument& doc, int depth, int& unnamedBudget) {
     if (!doc.FindElement(u"List")) return;
     int values[kListAttributeCount];
     for (std::size_t k = 0; k < kListAttributeCount; ++k) {
-        values[k] = ParseLeadingInt(doc.GetAttribute(kListAttributes[k]));
+        values[k] = doc.GetIntAttribute(kListAttributes[k]);
     }
     SizeOfView = values[0];
     ViewStartAt = values[1];
@@ -187,7 +187,7 @@ void CRecordList::LoadNested(CXmlDocument& doc, int depth, int& unnamedBudget) {
 
     doc.EnterElement();
     while (doc.FindElement(u"x")) {
-        const int id = ParseLeadingInt(doc.GetAttribute(u"ID"));
+        const int id = doc.GetIntAttribute(u"ID");
         if (id < 0 || id > kMaxItemId) continue;
         if (id >= Count()) {
             const int unnamed = id - Count();

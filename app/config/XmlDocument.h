@@ -1,10 +1,15 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config/XmlGapText.h"
+#include "config/XmlSyntax.h"
 
 namespace jq5m {
 
@@ -17,13 +22,17 @@ std::u16string FormatInt(int value);
 // A navigational XML document: the whole document as one UTF-16 text plus an index of its
 // elements. The caller moves a position through the element tree, finds elements by name, reads
 // and sets attributes and adds elements; the text is edited in place so that it always is the
-// document as it will be written.
+// document as it will be written. Reading a document through its const operations still moves
+// its text and caches about, so one document is used by one thread at a time.
 class CXmlDocument {
   public:
     // Elements a parse indexes at most; a text with more is indexed up to there and noted as
     // "element_limit". Far above any real profile (a maximal one has about half a million), it
     // keeps the index of a hostile text from exhausting memory.
     static constexpr std::size_t kMaxElements = 4'000'000;
+    // Attributes a parse indexes at most, for the same reason; the attributes of the elements
+    // beyond are read from their tags when asked for.
+    static constexpr std::size_t kMaxParsedAttributes = 2 * kMaxElements;
 
     // Reserved for streaming file modes; while either is set, SetText refuses.
     static constexpr int kReadFileFlag = 0x10;
@@ -34,7 +43,7 @@ class CXmlDocument {
     // Replaces the text and indexes its elements; all positions none. False (and nothing
     // changes) while a streaming flag is set.
     bool SetText(std::u16string text);
-    const std::u16string& GetText() const { return m_text; }
+    const std::u16string& GetText() const { return m_text.Whole(); }
 
     // Reads a whole file and decodes it by its byte-order mark, or else by the encoding its
     // declaration names (UTF-8 when none). Does not parse; pass the text to SetText.
@@ -57,7 +66,11 @@ class CXmlDocument {
     bool FindElement(std::u16string_view name);
     // The unescaped value, or the empty text when the attribute or the main position is missing.
     std::u16string GetAttribute(std::u16string_view name) const;
+    // ParseLeadingInt of GetAttribute, without making the text.
+    int GetIntAttribute(std::u16string_view name) const;
     bool SetAttribute(std::u16string_view name, std::u16string_view value);
+    // SetAttribute of FormatInt, without making the text.
+    bool SetIntAttribute(std::u16string_view name, int value);
     void ResetPosition();
     // Room for a document of about this many characters and elements, so a writer that knows
     // how much it will add avoids growing the text and index step by step.
@@ -82,9 +95,13 @@ class CXmlDocument {
   private:
     static constexpr int kNone = -1;
 
+    static constexpr std::uint32_t kUnparsed = UINT32_MAX;
+
     struct Element {
-        std::size_t start = 0;        // offset of "<"
-        std::size_t length = 0;       // start tag up to the end of the end tag
+        std::size_t start = 0;  // offset of "<"
+        // Offset just after the end tag, or while the element is on the open chain, its distance
+        // from the end of the text.
+        std::size_t end = 0;
         std::size_t startTagLen = 0;  // "<" up to and including ">"
         std::size_t endTagLen = 0;    // 0 for an empty element and for one never ended
         std::size_t nameLen = 0;
@@ -93,16 +110,45 @@ class CXmlDocument {
         int lastChild = kNone;
         int next = kNone;
         int prev = kNone;
-        bool emptyTag = false;  // start tag ends in "/>"
+        // The attributes the parse found in the start tag, in m_parsedAttributes; kUnparsed
+        // for a tag added or changed since, whose attributes are found when read.
+        std::uint32_t firstAttribute = 0;
+        std::uint32_t attributeCount = kUnparsed;
+        bool emptyTag = false;     // start tag ends in "/>"
+        bool endFromBack = false;  // on the open chain
     };
 
-    struct AttributeSpan {
-        std::size_t nameEnd = 0;
-        std::size_t valueBegin = 0;
-        std::size_t valueEnd = 0;
-        char16_t quote = 0;  // 0 for an unquoted value
-        bool closed = false;
-        bool hasValue = false;
+    // An attribute of a parsed start tag by offsets from its "<", which stay what they are when
+    // edits elsewhere move the tag.
+    struct ParsedAttribute {
+        std::uint32_t nameBegin;
+        std::uint32_t nameEnd;
+        std::uint32_t valueBegin;  // both 0 without a value
+        std::uint32_t valueEnd;
+        char16_t quote;
+        bool closed;
+        bool hasValue;
+
+        ParsedAttribute(const xml::AttributeSpan& a, std::size_t start)
+            : nameBegin(Offset(a.nameBegin, start)),
+              nameEnd(Offset(a.nameEnd, start)),
+              valueBegin(a.hasValue ? Offset(a.valueBegin, start) : 0),
+              valueEnd(a.hasValue ? Offset(a.valueEnd, start) : 0),
+              quote(a.quote),
+              closed(a.closed),
+              hasValue(a.hasValue) {}
+        static std::uint32_t Offset(std::size_t at, std::size_t start) {
+            return static_cast<std::uint32_t>(at - start);
+        }
+        xml::AttributeSpan At(std::size_t start) const {
+            return {start + nameBegin,
+                    start + nameEnd,
+                    hasValue ? start + valueBegin : 0,
+                    hasValue ? start + valueEnd : 0,
+                    quote,
+                    closed,
+                    hasValue};
+        }
     };
 
     struct Finding {
@@ -114,22 +160,39 @@ class CXmlDocument {
     void Parse();
     void Note(const char* name, std::size_t offset);
     std::u16string_view Name(int id) const;
+    std::size_t End(int id) const;
     void LinkLast(int id, int parent);
     void LinkAfter(int id, int sibling);
-    // Replaces text and keeps the index in step: elements starting at or after pos move,
-    // `container` and its ancestors grow or shrink.
-    void Splice(std::size_t pos, std::size_t removeLen, std::u16string_view insert, int container);
+    // An edit of the text: removes removeLen characters at pos and returns the string to append
+    // the inserted text to; EndEdit then moves the elements that start at or after pos.
+    // `container` and its ancestors grow or shrink with the edit.
+    std::u16string& BeginEdit(std::size_t pos, std::size_t removeLen, int container);
+    void EndEdit(std::size_t pos, std::size_t removeLen, std::size_t inserted);
+    void SetOpenChain(int container);
     std::size_t AttributesEnd(int id) const;
-    bool FindAttribute(int id, std::u16string_view name, AttributeSpan& span) const;
+    void IndexAttributes(int id) const;
+    bool FindAttribute(int id, std::u16string_view name, xml::AttributeSpan& span) const;
+    std::u16string_view ValueText(const xml::AttributeSpan& a) const;
     std::size_t SkipLineEnd(std::size_t pos) const;
 
-    std::u16string m_text;
+    mutable xml::GapText m_text;
     std::vector<Element> m_elements;
     int m_topFirst = kNone;
     int m_topLast = kNone;
     // Largest start offset in the index: edits past it (the writer's usual case, appending in
     // document order) need not look at any other element.
     std::size_t m_lastStart = 0;
+    // The container of the last edit and its ancestors, outermost first. Their ends count from the
+    // end of the text, which edits inside them leave alone, so a writer adding element after
+    // element inside the same parents never walks up to them.
+    std::vector<int> m_openChain;
+    std::vector<int> m_chainPath;  // scratch of SetOpenChain
+    std::vector<ParsedAttribute> m_parsedAttributes;
+    // The attributes of one start tag the parse did not index, found when first read: a reader
+    // asks for several of the same element in a row, and a writer sets several on the element it
+    // just added.
+    mutable int m_attributesOf = kNone;
+    mutable std::vector<xml::AttributeSpan> m_attributes;
     int m_parent = kNone;
     int m_main = kNone;
     int m_child = kNone;

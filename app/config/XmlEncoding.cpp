@@ -1,6 +1,8 @@
 #include "config/XmlEncoding.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -98,15 +100,46 @@ std::string DeclaredEncoding(std::size_t n, At at) {
     return {};
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether one of the eight bytes is zero (exact for bytes below 0x80).
+bool HasZeroByte(std::uint64_t w) { return ((w - 0x0101010101010101) & ~w & kHighBits) != 0; }
+
 // Invalid sequences become U+FFFD, one per maximal ill-formed subpart; a sequence cut off by the
-// end of the data is one of them.
-void DecodeUtf8(const unsigned char* s, std::size_t n, std::u16string& out, std::size_t& losses) {
-    out.reserve(out.size() + n);
+// end of the data is one of them. Nulls are left out and counted. The text is decoded into a
+// small buffer appended in blocks, so nothing grows character by character or is filled twice.
+void DecodeUtf8(const unsigned char* s, std::size_t n, std::u16string& out, std::size_t& losses,
+                std::size_t& nulls) {
+    out.reserve(out.size() + n);  // never more units than bytes
+    constexpr std::size_t kBlock = 4096;
+    char16_t buffer[kBlock + 8];  // one step writes at most eight units past the block
+    char16_t* p = buffer;
     std::size_t i = 0;
     while (i < n) {
+        if (p >= buffer + kBlock) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+        }
+        // Runs of ASCII eight characters at a time, as far as the block takes them: all of a
+        // profile but some item texts.
+        const std::size_t runEnd = std::min(n, i + static_cast<std::size_t>(buffer + kBlock - p));
+        while (i + 8 <= runEnd) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, sizeof w);
+            if ((w & kHighBits) != 0 || HasZeroByte(w)) break;
+            for (int k = 0; k < 8; ++k) p[k] = s[i + k];
+            p += 8;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (p >= buffer + kBlock) continue;
         const unsigned b = s[i];
         if (b < 0x80) {
-            out.push_back(static_cast<char16_t>(b));
+            if (b == 0) {
+                ++nulls;
+            } else {
+                *p++ = static_cast<char16_t>(b);
+            }
             ++i;
             continue;
         }
@@ -127,7 +160,7 @@ void DecodeUtf8(const unsigned char* s, std::size_t n, std::u16string& out, std:
             if (b == 0xF0) lo = 0x90;
             if (b == 0xF4) hi = 0x8F;
         } else {
-            out.push_back(u'\uFFFD');
+            *p++ = u'\uFFFD';
             ++losses;
             ++i;
             continue;
@@ -143,14 +176,19 @@ void DecodeUtf8(const unsigned char* s, std::size_t n, std::u16string& out, std:
             hi = 0xBF;
             cp = (cp << 6) | (s[j] & 0x3F);
         }
-        if (ok) {
-            AppendCodePoint(out, cp);
-        } else {
-            out.push_back(u'\uFFFD');
+        if (!ok) {
+            *p++ = u'\uFFFD';
             ++losses;
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *p++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 void DecodeUtf16(const unsigned char* s, std::size_t n, bool bigEndian, std::u16string& out,
@@ -167,8 +205,9 @@ void DecodeUtf16(const unsigned char* s, std::size_t n, bool bigEndian, std::u16
     }
 }
 
-std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
-    std::string out;
+// False, with nothing meant to be kept, at the first null.
+bool Encode(std::u16string_view text, Encoding e, std::string& out, std::size_t& losses) {
+    out.clear();
     auto put = [&out](unsigned v) { out.push_back(static_cast<char>(v & 0xFF)); };
     if (e == Encoding::Utf16Le || e == Encoding::Utf16Be) {
         if (!text.empty() && text[0] == u'\uFEFF') text.remove_prefix(1);
@@ -179,16 +218,20 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
             put(be ? c : c >> 8);
         };
         unit(0xFEFF);  // UTF-16 files always carry their mark
-        for (char16_t c : text) unit(c);
-        return out;
+        for (char16_t c : text) {
+            if (c == 0) return false;
+            unit(c);
+        }
+        return true;
     }
     if (e == Encoding::Latin1) {
         out.reserve(text.size());
         for (char16_t c : text) {
+            if (c == 0) return false;
             if (c > 0xFF) ++losses;
             put(c > 0xFF ? '?' : c);
         }
-        return out;
+        return true;
     }
     // Encoded through a small buffer appended in blocks: the common ASCII case is a plain
     // store, and the output is neither over-allocated nor filled twice.
@@ -201,8 +244,29 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
             out.append(buffer, static_cast<std::size_t>(p - buffer));
             p = buffer;
         }
+        // Runs of ASCII four characters at a time, as far as the buffer takes them: all of a
+        // profile but some item texts.
+        const std::size_t runEnd =
+            std::min(text.size(), i + static_cast<std::size_t>(buffer + sizeof buffer - p));
+        while (i + 4 <= runEnd) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            if ((w & 0xFF80FF80FF80FF80) != 0 ||
+                ((w - 0x0001000100010001) & ~w & 0x8000800080008000) != 0) {
+                break;
+            }
+            for (int k = 0; k < 4; ++k) p[k] = static_cast<char>(text[i + k]);
+            p += 4;
+            i += 4;
+        }
+        if (i >= text.size()) break;
+        if (p > buffer + sizeof buffer - 4) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+        }
         char32_t cp = text[i];
         if (cp < 0x80) {
+            if (cp == 0) return false;
             put8(cp);
             continue;
         }
@@ -231,7 +295,23 @@ std::string Encode(std::u16string_view text, Encoding e, std::size_t& losses) {
         }
     }
     out.append(buffer, static_cast<std::size_t>(p - buffer));
-    return out;
+    return true;
+}
+
+// The whole of EncodeForFile for a text; false, with no findings added, when it holds a null.
+bool EncodeWithoutNulls(std::u16string_view text, std::string& bytes,
+                        std::vector<EncodingFinding>& findings) {
+    const std::u16string_view body = !text.empty() && text[0] == u'\uFEFF' ? text.substr(1) : text;
+    Encoding encoding;
+    const std::string declared =
+        DeclaredEncoding(body.size(), [body](std::size_t i) -> unsigned long { return body[i]; });
+    const bool known = ClassifyEncoding(declared, encoding);
+    std::size_t losses = 0;
+    if (!Encode(text, encoding, bytes, losses)) return false;
+    if (!known) findings.push_back({"converted_to", "declared", declared});
+    findings.push_back({"converted_to", "encoding", EncodingName(encoding)});
+    if (losses != 0) findings.push_back({"conversion_loss", "count", std::to_string(losses)});
+    return true;
 }
 
 }  // namespace
@@ -269,10 +349,10 @@ std::u16string DecodeFileBytes(std::string_view bytes, std::vector<EncodingFindi
     if (skip != 0) findings.push_back({"bom", "encoding", EncodingName(encoding)});
 
     std::u16string out;
-    std::size_t losses = 0;
+    std::size_t losses = 0, nulls = 0;
     switch (encoding) {
         case Encoding::Utf8:
-            DecodeUtf8(s + skip, n - skip, out, losses);
+            DecodeUtf8(s + skip, n - skip, out, losses, nulls);
             break;
         case Encoding::Utf16Le:
             DecodeUtf16(s + skip, n - skip, false, out, losses);
@@ -287,34 +367,21 @@ std::u16string DecodeFileBytes(std::string_view bytes, std::vector<EncodingFindi
     }
     findings.push_back({"converted_from", "encoding", EncodingName(encoding)});
     if (losses != 0) findings.push_back({"conversion_loss", "count", std::to_string(losses)});
-    const std::size_t withNulls = out.size();
-    std::erase(out, u'\0');
-    if (out.size() != withNulls) {
-        findings.push_back({"nulls_removed", "count", std::to_string(withNulls - out.size())});
-    }
+    if (encoding != Encoding::Utf8) nulls = std::erase(out, u'\0');
+    if (nulls != 0) findings.push_back({"nulls_removed", "count", std::to_string(nulls)});
     return out;
 }
 
 std::string EncodeForFile(std::u16string_view text, std::vector<EncodingFinding>& findings) {
+    std::string bytes;
+    if (EncodeWithoutNulls(text, bytes, findings)) return bytes;
     // The decoder drops nulls, so a file written with them would not read back as written.
-    std::u16string withoutNulls;
-    if (text.find(u'\0') != std::u16string_view::npos) {
-        withoutNulls.assign(text);
-        const std::size_t removed = std::erase(withoutNulls, u'\0');
-        findings.push_back({"nulls_removed", "count", std::to_string(removed)});
-        text = withoutNulls;
-    }
-    const std::u16string_view body = !text.empty() && text[0] == u'\uFEFF' ? text.substr(1) : text;
-    Encoding encoding;
-    const std::string declared =
-        DeclaredEncoding(body.size(), [body](std::size_t i) -> unsigned long { return body[i]; });
-    if (!ClassifyEncoding(declared, encoding)) {
-        findings.push_back({"converted_to", "declared", declared});
-    }
-    std::size_t losses = 0;
-    std::string bytes = Encode(text, encoding, losses);
-    findings.push_back({"converted_to", "encoding", EncodingName(encoding)});
-    if (losses != 0) findings.push_back({"conversion_loss", "count", std::to_string(losses)});
+    // Texts never hold them but by mistake, so the encoding looks for them on the way and only
+    // then starts again without them.
+    std::u16string withoutNulls(text);
+    const std::size_t removed = std::erase(withoutNulls, u'\0');
+    findings.push_back({"nulls_removed", "count", std::to_string(removed)});
+    EncodeWithoutNulls(withoutNulls, bytes, findings);
     return bytes;
 }
 

@@ -127,6 +127,91 @@ TEST(XmlDocumentTest, WriterLayoutParsesBackToTheSameTree) {
     EXPECT_EQ(ids, (std::vector<std::u16string>{u"2", u"3"}));
 }
 
+// The writer's way of adding, interrupted by reads of the text and by edits further up: every
+// edit lands where it belongs, and what was added before and after reads back.
+TEST(XmlDocumentTest, EditsBetweenAndBeforeTheWritersAppendsLandInPlace) {
+    CXmlDocument doc;
+    doc.SetText(kDeclaration + u"\r\n");
+    doc.AddElement(u"R");
+    doc.EnterElement();
+    doc.AddElement(u"A");
+    doc.SetAttribute(u"n", u"1");
+    doc.EnterElement();
+    doc.AddElement(u"B");
+    doc.SetIntAttribute(u"n", 2);
+    const std::u16string halfway = doc.GetText();
+    EXPECT_EQ(halfway,
+              kDeclaration + u"\r\n<R>\r\n<A n=\"1\">\r\n<B n=\"2\"/>\r\n</A>\r\n</R>\r\n");
+    doc.SetAttribute(u"m", u"x");
+    doc.LeaveElement();
+    doc.SetAttribute(u"n", u"one");  // A, before the children added so far
+    doc.AddElement(u"C");
+    doc.EnterElement();
+    doc.AddElement(u"D");
+    doc.LeaveElement();
+    doc.LeaveElement();
+    doc.AddElement(u"S");
+    // Back to elements finished long ago: after A, and inside C after D.
+    doc.ResetPosition();
+    ASSERT_TRUE(doc.FindElement(u"R"));
+    doc.EnterElement();
+    ASSERT_TRUE(doc.FindElement(u"A"));
+    doc.AddElement(u"A2");
+    ASSERT_TRUE(doc.FindElement(u"C"));
+    doc.EnterElement();
+    ASSERT_TRUE(doc.FindElement(u"D"));
+    doc.AddElement(u"E");
+
+    const std::u16string expected = kDeclaration +
+                                    u"\r\n<R>\r\n"
+                                    u"<A n=\"one\">\r\n<B n=\"2\" m=\"x\"/>\r\n</A>\r\n<A2/>\r\n"
+                                    u"<C>\r\n<D/>\r\n<E/>\r\n</C>\r\n"
+                                    u"</R>\r\n<S/>\r\n";
+    EXPECT_EQ(doc.GetText(), expected);
+
+    CXmlDocument parsed;
+    parsed.SetText(doc.GetText());
+    ASSERT_TRUE(parsed.FindElement(u"R"));
+    parsed.EnterElement();
+    ASSERT_TRUE(parsed.FindElement(u"A"));
+    EXPECT_EQ(parsed.GetAttribute(u"n"), u"one");
+    parsed.EnterElement();
+    ASSERT_TRUE(parsed.FindElement(u"B"));
+    EXPECT_EQ(parsed.GetIntAttribute(u"n"), 2);
+    EXPECT_EQ(parsed.GetAttribute(u"m"), u"x");
+    parsed.LeaveElement();
+    ASSERT_TRUE(parsed.FindElement(u"A2"));
+    ASSERT_TRUE(parsed.FindElement(u"C"));
+    parsed.EnterElement();
+    EXPECT_TRUE(parsed.FindElement(u"D"));
+    EXPECT_TRUE(parsed.FindElement(u"E"));
+}
+
+// Numbers read and written through their text: the reading is ParseLeadingInt of the value as
+// GetAttribute gives it, escapes and all.
+TEST(XmlDocumentTest, IntAttributesAreTheirTextAsANumber) {
+    struct Case {
+        std::u16string name;
+        int value;
+    };
+    const Case cases[] = {
+        {u"a", 42}, {u"b", -7}, {u"c", 32}, {u"d", 0}, {u"e", 0}, {u"f", 3}, {u"missing", 0},
+    };
+    CXmlDocument doc;
+    doc.SetText(u"<x a=\"42\" b=\" -7x\" c=\"&#51;2\" d e=\"\" f='+3'/>");
+    ASSERT_TRUE(doc.FindElement(u"x"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.GetIntAttribute(c.name), c.value)
+            << std::string(c.name.begin(), c.name.end());
+    }
+    ASSERT_TRUE(doc.SetIntAttribute(u"b", INT_MIN));
+    ASSERT_TRUE(doc.SetIntAttribute(u"g", 30));
+    EXPECT_EQ(doc.GetText(),
+              u"<x a=\"42\" b=\"-2147483648\" c=\"&#51;2\" d e=\"\" f='+3' g=\"30\"/>");
+    EXPECT_EQ(doc.GetIntAttribute(u"b"), INT_MIN);
+    EXPECT_FALSE(doc.SetIntAttribute(u"a b", 1));
+}
+
 TEST(XmlDocumentTest, AttributeValuesRoundTripThroughTheFiveEscapes) {
     struct Case {
         std::u16string value;

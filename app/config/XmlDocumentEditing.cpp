@@ -1,0 +1,337 @@
+// Navigation and editing: the positions, attributes, and the elements added to the text.
+#include <climits>
+#include <string>
+
+#include "config/XmlDocument.h"
+#include "config/XmlSyntax.h"
+
+namespace jq5m {
+
+using xml::IsSpace;
+
+std::u16string_view CXmlDocument::Name(int id) const {
+    const Element& e = m_elements[static_cast<std::size_t>(id)];
+    const std::size_t begin = e.start + 1;
+    return std::u16string_view(m_text.Upto(begin + e.nameLen)).substr(begin, e.nameLen);
+}
+
+std::size_t CXmlDocument::End(int id) const {
+    const Element& e = m_elements[static_cast<std::size_t>(id)];
+    return e.endFromBack ? m_text.size() - e.end : e.end;
+}
+
+void CXmlDocument::LinkAfter(int id, int sibling) {
+    Element& s = m_elements[static_cast<std::size_t>(sibling)];
+    Element& e = m_elements[static_cast<std::size_t>(id)];
+    e.parent = s.parent;
+    e.prev = sibling;
+    e.next = s.next;
+    if (s.next == kNone) {
+        (s.parent == kNone ? m_topLast : m_elements[static_cast<std::size_t>(s.parent)].lastChild) =
+            id;
+    } else {
+        m_elements[static_cast<std::size_t>(s.next)].prev = id;
+    }
+    s.next = id;
+}
+
+void CXmlDocument::Reserve(std::size_t characters, std::size_t elements) {
+    m_text.Reserve(characters);
+    m_elements.reserve(elements);
+}
+
+bool CXmlDocument::EnterElement() {
+    if (m_main == kNone) return false;
+    m_parent = m_main;
+    m_main = m_child;
+    m_child = kNone;
+    return true;
+}
+
+bool CXmlDocument::LeaveElement() {
+    if (m_parent == kNone) return false;
+    m_child = m_main;
+    m_main = m_parent;
+    m_parent = m_elements[static_cast<std::size_t>(m_parent)].parent;
+    return true;
+}
+
+bool CXmlDocument::FindElement(std::u16string_view name) {
+    int id = m_main != kNone     ? m_elements[static_cast<std::size_t>(m_main)].next
+             : m_parent != kNone ? m_elements[static_cast<std::size_t>(m_parent)].firstChild
+                                 : m_topFirst;
+    for (; id != kNone; id = m_elements[static_cast<std::size_t>(id)].next) {
+        if (m_elements[static_cast<std::size_t>(id)].nameLen == name.size() && Name(id) == name) {
+            m_main = id;
+            m_child = kNone;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CXmlDocument::ResetPosition() { m_parent = m_main = m_child = kNone; }
+
+std::u16string CXmlDocument::GetTagName() const {
+    return m_main == kNone ? std::u16string() : std::u16string(Name(m_main));
+}
+
+// End of the attribute area of a start tag: before its "/>" or ">".
+std::size_t CXmlDocument::AttributesEnd(int id) const {
+    const Element& e = m_elements[static_cast<std::size_t>(id)];
+    return e.start + e.startTagLen - (e.emptyTag ? 2 : 1);
+}
+
+void CXmlDocument::IndexAttributes(int id) const {
+    const Element& e = m_elements[static_cast<std::size_t>(id)];
+    const std::size_t end = AttributesEnd(id);
+    m_attributes.clear();
+    m_attributesOf = id;
+    xml::ScanAttributes(m_text.Upto(end), e.start + 1 + e.nameLen, end,
+                        [this](const xml::AttributeSpan& a) { m_attributes.push_back(a); });
+}
+
+namespace {
+
+bool SameName(const char16_t* at, std::size_t length, std::u16string_view name) {
+    if (length != name.size()) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (at[i] != name[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The first attribute of that name, as the tag reads from the start.
+bool CXmlDocument::FindAttribute(int id, std::u16string_view name, xml::AttributeSpan& span) const {
+    const Element& e = m_elements[static_cast<std::size_t>(id)];
+    const char16_t* t = m_text.Upto(AttributesEnd(id)).data();
+    if (e.attributeCount != kUnparsed) {
+        const ParsedAttribute* first = m_parsedAttributes.data() + e.firstAttribute;
+        for (const ParsedAttribute* a = first; a != first + e.attributeCount; ++a) {
+            if (SameName(t + e.start + a->nameBegin, a->nameEnd - a->nameBegin, name)) {
+                span = a->At(e.start);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (m_attributesOf != id) {
+        IndexAttributes(id);
+        t = m_text.Upto(AttributesEnd(id)).data();
+    }
+    for (const xml::AttributeSpan& a : m_attributes) {
+        if (SameName(t + a.nameBegin, a.nameEnd - a.nameBegin, name)) {
+            span = a;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string_view CXmlDocument::ValueText(const xml::AttributeSpan& a) const {
+    return std::u16string_view(m_text.Upto(a.valueEnd))
+        .substr(a.valueBegin, a.valueEnd - a.valueBegin);
+}
+
+std::u16string CXmlDocument::GetAttribute(std::u16string_view name) const {
+    xml::AttributeSpan a;
+    if (m_main == kNone || !FindAttribute(m_main, name, a) || !a.hasValue) return {};
+    return xml::Unescape(ValueText(a));
+}
+
+int CXmlDocument::GetIntAttribute(std::u16string_view name) const {
+    xml::AttributeSpan a;
+    if (m_main == kNone || !FindAttribute(m_main, name, a) || !a.hasValue) return 0;
+    const std::u16string_view value = ValueText(a);
+    return value.find(u'&') == std::u16string_view::npos ? ParseLeadingInt(value)
+                                                         : ParseLeadingInt(xml::Unescape(value));
+}
+
+bool CXmlDocument::SetIntAttribute(std::u16string_view name, int value) {
+    char16_t digits[xml::kIntDigits];
+    return SetAttribute(name, xml::FormatIntInto(digits, value));
+}
+
+bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    if (m_main == kNone || !xml::IsValidName(name)) return false;
+    std::size_t pos, removeLen = 0;
+    xml::AttributeSpan found;
+    const bool appending = !FindAttribute(m_main, name, found);
+    if (appending) {
+        const Element& e = m_elements[static_cast<std::size_t>(m_main)];
+        pos = AttributesEnd(m_main);
+        while (pos > e.start + 1 + e.nameLen && IsSpace(m_text.at(pos - 1))) --pos;
+    } else if (found.hasValue) {
+        pos = found.valueBegin - (found.quote != 0 ? 1 : 0);
+        removeLen = found.valueEnd + (found.closed ? 1 : 0) - pos;
+    } else {
+        pos = found.nameEnd;
+    }
+    // What is known of the tag's attributes, to be kept up when this one is only added.
+    const bool known = m_attributesOf == m_main;
+
+    std::u16string& out = BeginEdit(pos, removeLen, m_main);
+    if (appending) {
+        out += u' ';
+        out += name;
+    }
+    if (appending || !found.hasValue) out += u'=';
+    out += u'"';
+    const std::size_t valueBegin = out.size();
+    xml::AppendEscaped(out, value);
+    const std::size_t valueEnd = out.size();
+    out += u'"';
+    const std::size_t inserted = out.size() - pos;
+    EndEdit(pos, removeLen, inserted);
+    Element& e = m_elements[static_cast<std::size_t>(m_main)];
+    e.startTagLen = e.startTagLen + inserted - removeLen;
+    e.attributeCount = kUnparsed;
+    // An attribute added at the end leaves the others where they were; a replaced one may have
+    // moved them, and they are found again when next read.
+    if (appending && known) {
+        xml::AttributeSpan& added = m_attributes.emplace_back();
+        added.nameBegin = pos + 1;
+        added.nameEnd = pos + 1 + name.size();
+        added.valueBegin = valueBegin;
+        added.valueEnd = valueEnd;
+        added.quote = u'"';
+        added.closed = added.hasValue = true;
+        m_attributesOf = m_main;
+    }
+    return true;
+}
+
+std::u16string& CXmlDocument::BeginEdit(std::size_t pos, std::size_t removeLen, int container) {
+    SetOpenChain(container);
+    m_attributesOf = kNone;
+    return m_text.OpenAt(pos, removeLen);
+}
+
+void CXmlDocument::EndEdit(std::size_t pos, std::size_t removeLen, std::size_t inserted) {
+    if (inserted == removeLen) return;
+    // Unsigned wrap-around adds a negative delta correctly.
+    const std::size_t delta = inserted - removeLen;
+    if (!m_elements.empty() && m_lastStart >= pos) {
+        for (Element& e : m_elements) {
+            if (e.start >= pos) {
+                e.start += delta;
+                e.end += delta;
+            }
+        }
+        m_lastStart += delta;
+    }
+}
+
+void CXmlDocument::SetOpenChain(int container) {
+    if (container == (m_openChain.empty() ? kNone : m_openChain.back())) return;
+    const std::size_t total = m_text.size();
+    auto flip = [total](Element& e) {
+        e.end = total - e.end;
+        e.endFromBack = !e.endFromBack;
+    };
+    // Up from the container to the first element already on the chain; the chain keeps what is
+    // above that and takes the path below it instead of what it held there.
+    m_chainPath.clear();
+    int joint = container;
+    while (joint != kNone && !m_elements[static_cast<std::size_t>(joint)].endFromBack) {
+        m_chainPath.push_back(joint);
+        joint = m_elements[static_cast<std::size_t>(joint)].parent;
+    }
+    while (!m_openChain.empty() && m_openChain.back() != joint) {
+        flip(m_elements[static_cast<std::size_t>(m_openChain.back())]);
+        m_openChain.pop_back();
+    }
+    for (auto it = m_chainPath.rbegin(); it != m_chainPath.rend(); ++it) {
+        flip(m_elements[static_cast<std::size_t>(*it)]);
+        m_openChain.push_back(*it);
+    }
+}
+
+std::size_t CXmlDocument::SkipLineEnd(std::size_t pos) const {
+    if (pos < m_text.size() && m_text.at(pos) == u'\r') ++pos;
+    if (pos < m_text.size() && m_text.at(pos) == u'\n') ++pos;
+    return pos;
+}
+
+bool CXmlDocument::AddElement(std::u16string_view name) {
+    if (!xml::IsValidName(name)) return false;
+    if (m_elements.size() >= static_cast<std::size_t>(INT_MAX)) return false;
+
+    int parent, after = kNone;
+    std::size_t pos, removeLen = 0;
+    bool opening = false;  // the parent is an empty element and opens to take its first child
+    if (m_main != kNone) {
+        parent = m_elements[static_cast<std::size_t>(m_main)].parent;
+        after = m_main;
+        pos = SkipLineEnd(End(m_main));
+    } else if (m_parent != kNone) {
+        parent = m_parent;
+        const Element& p = m_elements[static_cast<std::size_t>(parent)];
+        if (p.emptyTag) {
+            opening = true;
+            pos = p.start + p.startTagLen - 2;
+            removeLen = 2;
+        } else {
+            pos = End(parent) - p.endTagLen;
+        }
+    } else {
+        parent = kNone;
+        after = m_topLast;
+        pos = after == kNone ? m_text.size() : SkipLineEnd(End(after));
+    }
+    // Each element starts a line, even after text that was not written by AddElement.
+    const bool lineBreakFirst = !opening && pos > 0 && m_text.at(pos - 1) != u'\n';
+
+    std::u16string& out = BeginEdit(pos, removeLen, parent);
+    if (opening) {
+        // "<p/>" opens to "<p>", the child's line, "</p>".
+        out += u">\r\n";
+    } else if (lineBreakFirst) {
+        out += u"\r\n";
+    }
+    const std::size_t start = out.size();
+    out += u'<';
+    out += name;
+    // The rest of the line goes after the gap, which stays where the element's attributes or
+    // its first child are added next.
+    std::size_t inserted = out.size() - pos;
+    auto behindGap = [this, &inserted](std::u16string_view text) {
+        m_text.InsertAfterGap(text);
+        inserted += text.size();
+    };
+    if (opening) {
+        const Element& p = m_elements[static_cast<std::size_t>(parent)];
+        behindGap(u">");
+        behindGap(std::u16string_view(out).substr(p.start + 1, p.nameLen));
+        behindGap(u"</");
+    }
+    behindGap(u"/>\r\n");
+    EndEdit(pos, removeLen, inserted);
+    if (opening) {
+        Element& p = m_elements[static_cast<std::size_t>(parent)];
+        p.startTagLen -= 1;
+        p.endTagLen = p.nameLen + 3;
+        p.emptyTag = false;
+    }
+
+    const int id = static_cast<int>(m_elements.size());
+    Element& e = m_elements.emplace_back();
+    e.start = start;
+    e.startTagLen = name.size() + 3;
+    e.end = start + e.startTagLen;
+    e.nameLen = name.size();
+    e.emptyTag = true;
+    if (id == 0 || start > m_lastStart) m_lastStart = start;
+    if (after != kNone) {
+        LinkAfter(id, after);
+    } else {
+        LinkLast(id, parent);
+    }
+    m_main = id;
+    m_child = kNone;
+    return true;
+}
+
+}  // namespace jq5m

@@ -1,0 +1,177 @@
+#include "config/XmlSyntax.h"
+
+#include <climits>
+
+#include "config/XmlDocument.h"
+
+namespace jq5m {
+
+namespace xml {
+
+namespace {
+
+// The code point of a character reference body ("#65", "#x41"), or 0 when it is not one.
+char32_t CharacterReference(std::u16string_view body) {
+    if (body.size() < 2 || body[0] != u'#') return 0;
+    const bool hex = body[1] == u'x' || body[1] == u'X';
+    const std::size_t first = hex ? 2 : 1;
+    if (first >= body.size()) return 0;
+    char32_t cp = 0;
+    for (std::size_t i = first; i < body.size(); ++i) {
+        const char16_t c = body[i];
+        unsigned digit;
+        if (c >= u'0' && c <= u'9') {
+            digit = c - u'0';
+        } else if (hex && c >= u'a' && c <= u'f') {
+            digit = c - u'a' + 10;
+        } else if (hex && c >= u'A' && c <= u'F') {
+            digit = c - u'A' + 10;
+        } else {
+            return 0;
+        }
+        cp = cp * (hex ? 16 : 10) + digit;
+        if (cp > 0x10FFFF) return 0;
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+    return cp;
+}
+
+}  // namespace
+
+std::u16string_view FormatIntInto(char16_t (&digits)[kIntDigits], int value) {
+    char16_t* const end = digits + kIntDigits;
+    char16_t* p = end;
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = u'-';
+    return std::u16string_view(p, static_cast<std::size_t>(end - p));
+}
+
+void AppendEscaped(std::u16string& out, std::u16string_view value) {
+    // Item texts rarely need an escape, so they go in whole pieces between the ones that do.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::u16string_view escape;
+        switch (value[i]) {
+            case u'&':
+                escape = u"&amp;";
+                break;
+            case u'<':
+                escape = u"&lt;";
+                break;
+            case u'>':
+                escape = u"&gt;";
+                break;
+            case u'"':
+                escape = u"&quot;";
+                break;
+            case u'\'':
+                escape = u"&apos;";
+                break;
+            default:
+                continue;
+        }
+        out.append(value.data() + from, i - from);
+        out.append(escape);
+        from = i + 1;
+    }
+    out.append(value.data() + from, value.size() - from);
+}
+
+std::u16string Unescape(std::u16string_view value) {
+    std::size_t i = value.find(u'&');
+    if (i == std::u16string_view::npos) return std::u16string(value);
+    static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+        {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''}};
+    constexpr std::size_t kLongestReference = 10;  // "#x10FFFF" and some slack
+    std::u16string out;
+    out.reserve(value.size());
+    out.append(value.data(), i);
+    for (; i < value.size(); ++i) {
+        if (value[i] == u'&') {
+            const std::size_t semi = value.find(u';', i + 1);
+            if (semi != std::u16string_view::npos && semi - i - 1 <= kLongestReference) {
+                const std::u16string_view body = value.substr(i + 1, semi - i - 1);
+                bool done = false;
+                for (const auto& [entity, c] : kEntities) {
+                    if (body == entity) {
+                        out.push_back(c);
+                        done = true;
+                        break;
+                    }
+                }
+                if (!done) {
+                    if (const char32_t cp = CharacterReference(body); cp != 0) {
+                        AppendCodePoint(out, cp);
+                        done = true;
+                    }
+                }
+                if (done) {
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out.push_back(value[i]);
+    }
+    return out;
+}
+
+std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+void AppendNote(std::u16string& result, const char* name, NoteAttributes attributes) {
+    result += u"<";
+    result += Widen(name);
+    for (const auto& [key, value] : attributes) {
+        result += u" ";
+        result += Widen(key);
+        result += u"=\"";
+        AppendEscaped(result, value);
+        result += u"\"";
+    }
+    result += u"/>";
+}
+
+void AppendNotes(std::u16string& result, const std::vector<EncodingFinding>& findings) {
+    for (const EncodingFinding& f : findings) {
+        if (f.key != nullptr) {
+            AppendNote(result, f.name, {{f.key, Widen(f.value)}});
+        } else {
+            AppendNote(result, f.name);
+        }
+    }
+}
+
+std::u16string SizeText(std::size_t n) { return Widen(std::to_string(n)); }
+
+}  // namespace xml
+
+int ParseLeadingInt(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (xml::IsSpace(text[i]) || text[i] == u'\v' || text[i] == u'\f')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::u16string FormatInt(int value) {
+    char16_t digits[xml::kIntDigits];
+    return std::u16string(xml::FormatIntInto(digits, value));
+}
+
+}  // namespace jq5m
