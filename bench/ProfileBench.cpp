@@ -1,14 +1,15 @@
 // Profile load and save speed, each against a reference timed in the same run: loading against
 // pugixml's parse of the same text, saving against loading the same profile. Both are timed from
 // and to bytes in memory, so the disk (and the two syncs of a crash-safe save) stays out of the
-// figures. The two sides of a measure run alternately and each figure is the median over the
-// rounds, so a machine busy with something else slows both sides alike.
+// figures. Times are the processor time of this program, which other programs on the machine do
+// not add to; the two sides of a measure run alternately and each figure is the median over the
+// rounds.
 //   profile_bench [--quick]    --quick: one round of each, a smoke run whose figures mean nothing
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -18,8 +19,6 @@
 #include "config/KeyboardConfig.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kMacroItems = 799;  // the longest macro the editor records
 
@@ -69,9 +68,9 @@ std::unique_ptr<jq5m::CKeyboardConfig> MaximalConfig() {
 // Seconds per call of `run`, over `batch` calls in a row.
 template <class Run>
 double Time(int batch, Run&& run) {
-    const auto begin = Clock::now();
+    const std::clock_t begin = std::clock();
     for (int i = 0; i < batch; ++i) run();
-    return std::chrono::duration<double>(Clock::now() - begin).count() / batch;
+    return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC / batch;
 }
 
 double Median(std::vector<double> values) {

@@ -1,9 +1,9 @@
 // Any bytes as a document, then any walk through it with edits on the way: nothing crashes or
 // reads outside the text; every set attribute reads back as set while the other attributes of its
 // element read as before; an attribute read as a number is the number its text reads as; every
-// added element is the main position under its name. For a text
-// whose structure the parse found intact, the index kept up by the edits must agree with a fresh
-// parse of the edited text at every step of the same walk.
+// added element is the main position under its name. For a text whose structure the parse found
+// intact, the index kept up by the edits must agree with a fresh parse of the edited text at every
+// step of the same walk.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -24,7 +24,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-enum Op : std::uint8_t { kFind, kEnter, kLeave, kReset, kSet, kSetInt, kAdd, kOpCount };
+enum Op : std::uint8_t { kFind, kEnter, kLeave, kReset, kSet, kAdd, kOpCount };
 
 struct Step {
     Op op;
@@ -78,21 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n < 64 && input.remaining_bytes() > 0; ++n) {
         const auto op = static_cast<Op>(input.ConsumeIntegralInRange<int>(0, kOpCount - 1));
         const std::size_t name = input.ConsumeIntegralInRange<std::size_t>(0, 5);
-        if (op == kSet || op == kSetInt) {
+        if (op == kSet) {
             const std::u16string& attribute = kAttributeNames[name];
-            std::u16string value;
-            bool set;
+            const std::string raw = input.ConsumeRandomLengthString(16);
+            const std::u16string value(raw.begin(), raw.end());
             const std::vector<std::u16string> before = Attributes(doc);
-            if (op == kSet) {
-                const std::string raw = input.ConsumeRandomLengthString(16);
-                value.assign(raw.begin(), raw.end());
-                set = doc.SetAttribute(attribute, value);
-            } else {
-                const int number = input.ConsumeIntegral<int>();
-                value = jq5m::FormatInt(number);
-                set = doc.SetIntAttribute(attribute, number);
-            }
-            if (set) {
+            if (doc.SetAttribute(attribute, value)) {
                 const std::vector<std::u16string> after = Attributes(doc);
                 for (std::size_t i = 0; i < after.size(); ++i) {
                     Check(after[i] == (kAttributeNames[i] == attribute ? value : before[i]));

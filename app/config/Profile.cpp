@@ -7,13 +7,14 @@
 #include "config/KeyboardConfig.h"
 #include "config/Models.h"
 #include "config/XmlDocument.h"
+#include "config/XmlStreamWriter.h"
 #include "tarn/SafeFile.h"
 
 namespace jq5m {
 
 namespace {
 
-constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 struct Section {
     std::u16string_view name;
@@ -117,54 +118,57 @@ bool CKeyboardConfig::ToProfileBytes(std::string& bytes, std::uintmax_t maxBytes
     for (const CRecordList& list : content) parts += ListSize(list);
 
     try {
-        CXmlDocument doc;
-        doc.SetText(std::u16string(kDeclaration));
-        doc.Reserve(parts * 120, parts * 2);
-        doc.AddElement(ProfileRootName());
-        doc.EnterElement();
+        std::string out;
+        out.reserve(parts * 80 + 4096);  // a line of text for each
+        XmlStreamWriter writer(out);
+        writer.Raw(kDeclaration);
+        const std::u16string root = ProfileRootName();
+        writer.Start(root);
+        writer.Children();
 
         for (const Section& section : kSections) {
-            doc.AddElement(section.name);
-            doc.EnterElement();
-            (this->*section.list).Save(doc);
-            doc.LeaveElement();
+            writer.Start(section.name);
+            writer.Children();
+            (this->*section.list).Save(writer);
+            writer.End(section.name);
         }
 
-        doc.AddElement(u"BackgroundLightSettings");
-        doc.EnterElement();
+        writer.Start(u"BackgroundLightSettings");
+        writer.Children();
         for (int key = 1; key <= kKeyCount; ++key) {
-            doc.AddElement(u"AREA");
-            doc.SetIntAttribute(u"ID", key);
-            doc.SetIntAttribute(u"Red", light[3 * key]);
-            doc.SetIntAttribute(u"Green", light[3 * key + 1]);
-            doc.SetIntAttribute(u"Blue", light[3 * key + 2]);
+            writer.Start(u"AREA");
+            writer.Attribute(u"ID", key);
+            writer.Attribute(u"Red", light[3 * key]);
+            writer.Attribute(u"Green", light[3 * key + 1]);
+            writer.Attribute(u"Blue", light[3 * key + 2]);
+            writer.Empty();
         }
-        doc.LeaveElement();
+        writer.End(u"BackgroundLightSettings");
 
-        doc.AddElement(u"CurrentSettings");
-        doc.EnterElement();
+        writer.Start(u"CurrentSettings");
+        writer.Children();
         for (int key = 1; key <= kKeyCount; ++key) {
             for (int level = 0; level < kLayerCount; ++level) {
                 const int e = EntryOf(key, level);
-                doc.AddElement(u"KEY");
-                doc.SetIntAttribute(u"ID", key);
-                doc.SetIntAttribute(u"Level", level);
-                doc.SetIntAttribute(u"Mode", mode[e]);
-                doc.SetIntAttribute(u"HWCode", code[e]);
-                doc.EnterElement();
-                doc.AddElement(u"ComboKey");
-                doc.EnterElement();
-                content[e].Save(doc);
-                doc.LeaveElement();
-                doc.LeaveElement();
+                writer.Start(u"KEY");
+                writer.Attribute(u"ID", key);
+                writer.Attribute(u"Level", level);
+                writer.Attribute(u"Mode", mode[e]);
+                writer.Attribute(u"HWCode", code[e]);
+                writer.Children();
+                writer.Start(u"ComboKey");
+                writer.Children();
+                content[e].Save(writer);
+                writer.End(u"ComboKey");
+                writer.End(u"KEY");
             }
         }
-        doc.LeaveElement();
-        doc.LeaveElement();
+        writer.End(u"CurrentSettings");
+        writer.End(root);
 
         // What is saved must load again: no more elements or bytes than loading takes.
-        if (doc.ElementCount() > CXmlDocument::kMaxElements) return false;
-        bytes = doc.EncodeBytes(doc.GetText());
+        if (writer.ElementCount() > CXmlDocument::kMaxElements) return false;
+        bytes = std::move(out);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/XmlDocument.h"
+#include "config/XmlStreamWriter.h"
 
 namespace jq5m {
 
@@ -145,12 +146,12 @@ bool CRecordList::Save(CXmlDocument& doc) const {
         SizeOfView, ViewStartAt, CursorPos, Cycles, IsAutoInterval ? 1 : 0, Delay, PlayMode};
     doc.AddElement(u"List");
     for (std::size_t k = 0; k < kListAttributeCount; ++k) {
-        doc.SetIntAttribute(kListAttributes[k], values[k]);
+        doc.SetAttribute(kListAttributes[k], FormatInt(values[k]));
     }
     doc.EnterElement();
     for (std::size_t i = 0; i < items.size(); ++i) {
         doc.AddElement(u"x");
-        doc.SetIntAttribute(u"ID", static_cast<int>(i));
+        doc.SetAttribute(u"ID", FormatInt(static_cast<int>(i)));
         doc.SetAttribute(u"t1", items[i]);
         doc.EnterElement();
         children[i].Save(doc);
@@ -158,6 +159,29 @@ bool CRecordList::Save(CXmlDocument& doc) const {
     }
     doc.LeaveElement();
     return true;
+}
+
+void CRecordList::Save(XmlStreamWriter& writer) const {
+    const int values[kListAttributeCount] = {
+        SizeOfView, ViewStartAt, CursorPos, Cycles, IsAutoInterval ? 1 : 0, Delay, PlayMode};
+    writer.Start(u"List");
+    for (std::size_t k = 0; k < kListAttributeCount; ++k) {
+        writer.Attribute(kListAttributes[k], values[k]);
+    }
+    if (items.empty()) {
+        writer.Empty();
+        return;
+    }
+    writer.Children();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        writer.Start(u"x");
+        writer.Attribute(u"ID", static_cast<int>(i));
+        writer.Attribute(u"t1", items[i]);
+        writer.Children();
+        children[i].Save(writer);
+        writer.End(u"x");
+    }
+    writer.End(u"List");
 }
 
 bool CRecordList::Load(CXmlDocument& doc) {
@@ -189,20 +213,21 @@ void CRecordList::LoadNested(CXmlDocument& doc, int depth, int& unnamedBudget) {
     while (doc.FindElement(u"x")) {
         const int id = doc.GetIntAttribute(u"ID");
         if (id < 0 || id > kMaxItemId) continue;
+        const auto at = static_cast<std::size_t>(id);
         if (id >= Count()) {
             const int unnamed = id - Count();
             if (unnamed > unnamedBudget) continue;
             unnamedBudget -= unnamed;
-            items.resize(static_cast<std::size_t>(id) + 1);
-            children.resize(static_cast<std::size_t>(id) + 1);
+            items.resize(at + 1);
+            children.resize(at + 1);
+        } else {
+            children[at] = CRecordList();  // a later "x" of the same ID replaces the earlier
         }
-        items[static_cast<std::size_t>(id)] = doc.GetAttribute(u"t1");
-        CRecordList child;
+        items[at] = doc.GetAttribute(u"t1");
         if (depth + 1 < kMaxLoadDepth && doc.EnterElement()) {
-            child.LoadNested(doc, depth + 1, unnamedBudget);
+            children[at].LoadNested(doc, depth + 1, unnamedBudget);
             doc.LeaveElement();
         }
-        children[static_cast<std::size_t>(id)] = std::move(child);
     }
     doc.LeaveElement();
 }

@@ -7,6 +7,7 @@
 namespace jq5m {
 
 class CXmlDocument;
+class XmlStreamWriter;
 
 // A list of text items, each with a child list, together with the scroll state of the on-screen
 // list that shows it and the playback fields of a macro or emulation. Operations taking a view
@@ -50,6 +51,8 @@ class CRecordList {
 
     // Adds a "List" element after the document's main position.
     bool Save(CXmlDocument& doc) const;
+    // Writes the same "List" element as the next one of a stream.
+    void Save(XmlStreamWriter& writer) const;
     // Reads the first "List" element at the document's current level.
     bool Load(CXmlDocument& doc);
     // The same, drawing the unnamed positions from a budget shared with other lists (a profile

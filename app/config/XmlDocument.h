@@ -69,8 +69,6 @@ class CXmlDocument {
     // ParseLeadingInt of GetAttribute, without making the text.
     int GetIntAttribute(std::u16string_view name) const;
     bool SetAttribute(std::u16string_view name, std::u16string_view value);
-    // SetAttribute of FormatInt, without making the text.
-    bool SetIntAttribute(std::u16string_view name, int value);
     void ResetPosition();
     // Room for a document of about this many characters and elements, so a writer that knows
     // how much it will add avoids growing the text and index step by step.
@@ -171,8 +169,12 @@ class CXmlDocument {
     void SetOpenChain(int container);
     std::size_t AttributesEnd(int id) const;
     void IndexAttributes(int id) const;
+    const ParsedAttribute* FindParsed(const Element& e, const char16_t* tag,
+                                      std::u16string_view name) const;
     bool FindAttribute(int id, std::u16string_view name, xml::AttributeSpan& span) const;
-    std::u16string_view ValueText(const xml::AttributeSpan& a) const;
+    // The text of the main element's attribute of that name as it stands, escapes and all;
+    // false when there is none or it has no value.
+    bool FindValue(std::u16string_view name, std::u16string_view& value) const;
     std::size_t SkipLineEnd(std::size_t pos) const;
 
     mutable xml::GapText m_text;

@@ -1,5 +1,9 @@
 // Navigation and editing: the positions, attributes, and the elements added to the text.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "config/XmlDocument.h"
@@ -9,10 +13,31 @@ namespace jq5m {
 
 using xml::IsSpace;
 
+namespace {
+
+// Whether the characters from `at` are the name, whose length the caller has compared.
+bool SameChars(const char16_t* at, std::u16string_view name) {
+    const std::size_t length = name.size();
+    // Four characters at a time: names are a few words long.
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        std::uint64_t a, b;
+        std::memcpy(&a, at + i, sizeof a);
+        std::memcpy(&b, name.data() + i, sizeof b);
+        if (a != b) return false;
+    }
+    for (; i < length; ++i) {
+        if (at[i] != name[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::u16string_view CXmlDocument::Name(int id) const {
     const Element& e = m_elements[static_cast<std::size_t>(id)];
     const std::size_t begin = e.start + 1;
-    return std::u16string_view(m_text.Upto(begin + e.nameLen)).substr(begin, e.nameLen);
+    return m_text.Upto(begin + e.nameLen).substr(begin, e.nameLen);
 }
 
 std::size_t CXmlDocument::End(int id) const {
@@ -60,8 +85,10 @@ bool CXmlDocument::FindElement(std::u16string_view name) {
     int id = m_main != kNone     ? m_elements[static_cast<std::size_t>(m_main)].next
              : m_parent != kNone ? m_elements[static_cast<std::size_t>(m_parent)].firstChild
                                  : m_topFirst;
+    const char16_t* t = m_text.Upto(m_text.size()).data();
     for (; id != kNone; id = m_elements[static_cast<std::size_t>(id)].next) {
-        if (m_elements[static_cast<std::size_t>(id)].nameLen == name.size() && Name(id) == name) {
+        const Element& e = m_elements[static_cast<std::size_t>(id)];
+        if (e.nameLen == name.size() && SameChars(t + e.start + 1, name)) {
             m_main = id;
             m_child = kNone;
             return true;
@@ -91,38 +118,31 @@ void CXmlDocument::IndexAttributes(int id) const {
                         [this](const xml::AttributeSpan& a) { m_attributes.push_back(a); });
 }
 
-namespace {
-
-bool SameName(const char16_t* at, std::size_t length, std::u16string_view name) {
-    if (length != name.size()) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (at[i] != name[i]) return false;
+// The first attribute of that name among those the parse found in the tag starting at `tag`.
+const CXmlDocument::ParsedAttribute* CXmlDocument::FindParsed(const Element& e, const char16_t* tag,
+                                                              std::u16string_view name) const {
+    const ParsedAttribute* first = m_parsedAttributes.data() + e.firstAttribute;
+    for (const ParsedAttribute* a = first; a != first + e.attributeCount; ++a) {
+        if (a->nameEnd - a->nameBegin == name.size() && SameChars(tag + a->nameBegin, name)) {
+            return a;
+        }
     }
-    return true;
+    return nullptr;
 }
-
-}  // namespace
 
 // The first attribute of that name, as the tag reads from the start.
 bool CXmlDocument::FindAttribute(int id, std::u16string_view name, xml::AttributeSpan& span) const {
     const Element& e = m_elements[static_cast<std::size_t>(id)];
-    const char16_t* t = m_text.Upto(AttributesEnd(id)).data();
     if (e.attributeCount != kUnparsed) {
-        const ParsedAttribute* first = m_parsedAttributes.data() + e.firstAttribute;
-        for (const ParsedAttribute* a = first; a != first + e.attributeCount; ++a) {
-            if (SameName(t + e.start + a->nameBegin, a->nameEnd - a->nameBegin, name)) {
-                span = a->At(e.start);
-                return true;
-            }
-        }
-        return false;
+        const ParsedAttribute* a =
+            FindParsed(e, m_text.Upto(AttributesEnd(id)).data() + e.start, name);
+        if (a != nullptr) span = a->At(e.start);
+        return a != nullptr;
     }
-    if (m_attributesOf != id) {
-        IndexAttributes(id);
-        t = m_text.Upto(AttributesEnd(id)).data();
-    }
+    if (m_attributesOf != id) IndexAttributes(id);
+    const char16_t* t = m_text.Upto(AttributesEnd(id)).data();
     for (const xml::AttributeSpan& a : m_attributes) {
-        if (SameName(t + a.nameBegin, a.nameEnd - a.nameBegin, name)) {
+        if (a.nameEnd - a.nameBegin == name.size() && SameChars(t + a.nameBegin, name)) {
             span = a;
             return true;
         }
@@ -130,35 +150,49 @@ bool CXmlDocument::FindAttribute(int id, std::u16string_view name, xml::Attribut
     return false;
 }
 
-std::u16string_view CXmlDocument::ValueText(const xml::AttributeSpan& a) const {
-    return std::u16string_view(m_text.Upto(a.valueEnd))
-        .substr(a.valueBegin, a.valueEnd - a.valueBegin);
+bool CXmlDocument::FindValue(std::u16string_view name, std::u16string_view& value) const {
+    if (m_main == kNone) return false;
+    const Element& e = m_elements[static_cast<std::size_t>(m_main)];
+    // The reader's case, a parsed tag, read where it stands.
+    if (e.attributeCount != kUnparsed) {
+        const char16_t* tag = m_text.Upto(AttributesEnd(m_main)).data() + e.start;
+        const ParsedAttribute* a = FindParsed(e, tag, name);
+        if (a == nullptr || !a->hasValue) return false;
+        value = std::u16string_view(tag + a->valueBegin, a->valueEnd - a->valueBegin);
+        return true;
+    }
+    xml::AttributeSpan a;
+    if (!FindAttribute(m_main, name, a) || !a.hasValue) return false;
+    value = m_text.Upto(a.valueEnd).substr(a.valueBegin, a.valueEnd - a.valueBegin);
+    return true;
 }
 
 std::u16string CXmlDocument::GetAttribute(std::u16string_view name) const {
-    xml::AttributeSpan a;
-    if (m_main == kNone || !FindAttribute(m_main, name, a) || !a.hasValue) return {};
-    return xml::Unescape(ValueText(a));
+    std::u16string_view value;
+    return FindValue(name, value) ? xml::Unescape(value) : std::u16string();
 }
 
 int CXmlDocument::GetIntAttribute(std::u16string_view name) const {
-    xml::AttributeSpan a;
-    if (m_main == kNone || !FindAttribute(m_main, name, a) || !a.hasValue) return 0;
-    const std::u16string_view value = ValueText(a);
+    std::u16string_view value;
+    if (!FindValue(name, value)) return 0;
+    // Files we write hold plain digits, read here without the general rules.
+    if (!value.empty() && value.size() <= 9) {
+        int number = 0;
+        std::size_t i = 0;
+        for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i) {
+            number = number * 10 + (value[i] - u'0');
+        }
+        if (i == value.size()) return number;
+    }
     return value.find(u'&') == std::u16string_view::npos ? ParseLeadingInt(value)
                                                          : ParseLeadingInt(xml::Unescape(value));
 }
 
-bool CXmlDocument::SetIntAttribute(std::u16string_view name, int value) {
-    char16_t digits[xml::kIntDigits];
-    return SetAttribute(name, xml::FormatIntInto(digits, value));
-}
-
 bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view value) {
     if (m_main == kNone || !xml::IsValidName(name)) return false;
-    std::size_t pos, removeLen = 0;
     xml::AttributeSpan found;
     const bool appending = !FindAttribute(m_main, name, found);
+    std::size_t pos, removeLen = 0;
     if (appending) {
         const Element& e = m_elements[static_cast<std::size_t>(m_main)];
         pos = AttributesEnd(m_main);
@@ -172,19 +206,29 @@ bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view va
     // What is known of the tag's attributes, to be kept up when this one is only added.
     const bool known = m_attributesOf == m_main;
 
-    std::u16string& out = BeginEdit(pos, removeLen, m_main);
+    // " name" when it is added, "=" when it had no value, then the quoted value; put together
+    // first and inserted in one piece (one too long for the stack goes through a string), since
+    // small appends to a string cost more than the characters they add.
+    const bool withEquals = appending || !found.hasValue;
+    const std::size_t head = (appending ? 1 + name.size() : 0) + (withEquals ? 1 : 0) + 1;
+    const std::size_t valueLen = xml::EscapedLength(value);
+    const std::size_t inserted = head + valueLen + 1;
+    char16_t local[128];
+    std::u16string large;
+    if (inserted > std::size(local)) large.resize(inserted);
+    char16_t* const piece = large.empty() ? local : large.data();
+    char16_t* w = piece;
     if (appending) {
-        out += u' ';
-        out += name;
+        *w++ = u' ';
+        w = std::copy(name.begin(), name.end(), w);
     }
-    if (appending || !found.hasValue) out += u'=';
-    out += u'"';
-    const std::size_t valueBegin = out.size();
-    xml::AppendEscaped(out, value);
-    const std::size_t valueEnd = out.size();
-    out += u'"';
-    const std::size_t inserted = out.size() - pos;
+    if (withEquals) *w++ = u'=';
+    *w++ = u'"';
+    w = xml::WriteEscaped(value, w);
+    *w = u'"';
+    BeginEdit(pos, removeLen, m_main).append(piece, inserted);
     EndEdit(pos, removeLen, inserted);
+
     Element& e = m_elements[static_cast<std::size_t>(m_main)];
     e.startTagLen = e.startTagLen + inserted - removeLen;
     e.attributeCount = kUnparsed;
@@ -194,8 +238,8 @@ bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view va
         xml::AttributeSpan& added = m_attributes.emplace_back();
         added.nameBegin = pos + 1;
         added.nameEnd = pos + 1 + name.size();
-        added.valueBegin = valueBegin;
-        added.valueEnd = valueEnd;
+        added.valueBegin = pos + head;
+        added.valueEnd = pos + head + valueLen;
         added.quote = u'"';
         added.closed = added.hasValue = true;
         m_attributesOf = m_main;
@@ -204,7 +248,7 @@ bool CXmlDocument::SetAttribute(std::u16string_view name, std::u16string_view va
 }
 
 std::u16string& CXmlDocument::BeginEdit(std::size_t pos, std::size_t removeLen, int container) {
-    SetOpenChain(container);
+    if (container != (m_openChain.empty() ? kNone : m_openChain.back())) SetOpenChain(container);
     m_attributesOf = kNone;
     return m_text.OpenAt(pos, removeLen);
 }
@@ -225,7 +269,6 @@ void CXmlDocument::EndEdit(std::size_t pos, std::size_t removeLen, std::size_t i
 }
 
 void CXmlDocument::SetOpenChain(int container) {
-    if (container == (m_openChain.empty() ? kNone : m_openChain.back())) return;
     const std::size_t total = m_text.size();
     auto flip = [total](Element& e) {
         e.end = total - e.end;
@@ -284,19 +327,15 @@ bool CXmlDocument::AddElement(std::u16string_view name) {
     // Each element starts a line, even after text that was not written by AddElement.
     const bool lineBreakFirst = !opening && pos > 0 && m_text.at(pos - 1) != u'\n';
 
+    // "<name" goes before the gap, the rest of the line after it: the gap stays where the
+    // element's attributes or its first child are added next.
+    const std::u16string_view lead = opening ? u">\r\n" : lineBreakFirst ? u"\r\n" : u"";
+    const std::size_t start = pos + lead.size();
     std::u16string& out = BeginEdit(pos, removeLen, parent);
-    if (opening) {
-        // "<p/>" opens to "<p>", the child's line, "</p>".
-        out += u">\r\n";
-    } else if (lineBreakFirst) {
-        out += u"\r\n";
-    }
-    const std::size_t start = out.size();
+    out += lead;  // "<p/>" opens to "<p>", the child's line, "</p>"
     out += u'<';
     out += name;
-    // The rest of the line goes after the gap, which stays where the element's attributes or
-    // its first child are added next.
-    std::size_t inserted = out.size() - pos;
+    std::size_t inserted = lead.size() + 1 + name.size();
     auto behindGap = [this, &inserted](std::u16string_view text) {
         m_text.InsertAfterGap(text);
         inserted += text.size();

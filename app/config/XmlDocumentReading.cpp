@@ -107,7 +107,7 @@ void CXmlDocument::Parse() {
         }
         const char16_t c = t[lt + 1];
         if (c == u'/') {
-            std::size_t p = lt + 2;
+            std::size_t p = lt + 2 + xml::PlainRun(t.data(), lt + 2, n);
             while (p < n && IsNameChar(t[p])) ++p;
             const std::u16string_view endName = std::u16string_view(t).substr(lt + 2, p - lt - 2);
             while (p < n && t[p] != u'>' && t[p] != u'<') ++p;
@@ -193,7 +193,7 @@ void CXmlDocument::Parse() {
             continue;
         }
 
-        std::size_t p = lt + 1;
+        std::size_t p = lt + 1 + xml::PlainRun(t.data(), lt + 1, n);
         while (p < n && IsNameChar(t[p])) ++p;
         const std::size_t nameLen = p - lt - 1;
         // The attributes are indexed on the way to the end of the tag, so that a reader finds
@@ -214,19 +214,21 @@ void CXmlDocument::Parse() {
             }
             m_parsedAttributes.emplace_back(a, lt);
         });
-        if (p >= n || t[p] == u'<' || m_elements.size() >= kMaxElements) {
+        if (p >= n || t[p] == u'<') {
+            // Cut short by the end of the text, or by a "<" where the parse goes on.
             dropAttributes();
-            if (p < n && t[p] == u'<') {
-                Note("unterminated_tag_syntax", lt);
+            Note("unterminated_tag_syntax", lt);
+            if (p < n) {
                 i = p;
                 continue;
             }
-            if (p >= n) {
-                Note("unterminated_tag_syntax", lt);
-            } else {
-                Note("element_limit", lt);
-                m_elementLimitReached = true;
-            }
+            stop = lt;
+            break;
+        }
+        if (m_elements.size() >= kMaxElements) {
+            dropAttributes();
+            Note("element_limit", lt);
+            m_elementLimitReached = true;
             stop = lt;
             break;
         }

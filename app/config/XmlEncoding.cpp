@@ -205,6 +205,41 @@ void DecodeUtf16(const unsigned char* s, std::size_t n, bool bigEndian, std::u16
     }
 }
 
+// Writes the UTF-8 of the character at text[i] to p (at most four bytes) and returns the end;
+// i moves to the second half of a surrogate pair, and a surrogate without its partner is
+// written as U+FFFD and counted in losses.
+char* PutUtf8(std::u16string_view text, std::size_t& i, char* p, std::size_t& losses) {
+    const auto put = [&p](char32_t v) { *p++ = static_cast<char>(v & 0xFF); };
+    char32_t cp = text[i];
+    if (cp < 0x80) {
+        put(cp);
+        return p;
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+        if (cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else {
+            cp = 0xFFFD;
+            ++losses;
+        }
+    }
+    if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
 // False, with nothing meant to be kept, at the first null.
 bool Encode(std::u16string_view text, Encoding e, std::string& out, std::size_t& losses) {
     out.clear();
@@ -238,7 +273,6 @@ bool Encode(std::u16string_view text, Encoding e, std::string& out, std::size_t&
     out.reserve(text.size() + text.size() / 8);
     char buffer[16384];
     char* p = buffer;
-    const auto put8 = [&p](unsigned v) { *p++ = static_cast<char>(v & 0xFF); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (p > buffer + sizeof buffer - 4) {
             out.append(buffer, static_cast<std::size_t>(p - buffer));
@@ -264,35 +298,8 @@ bool Encode(std::u16string_view text, Encoding e, std::string& out, std::size_t&
             out.append(buffer, static_cast<std::size_t>(p - buffer));
             p = buffer;
         }
-        char32_t cp = text[i];
-        if (cp < 0x80) {
-            if (cp == 0) return false;
-            put8(cp);
-            continue;
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            if (cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                cp = 0xFFFD;
-                ++losses;
-            }
-        }
-        if (cp < 0x800) {
-            put8(0xC0 | (cp >> 6));
-            put8(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            put8(0xE0 | (cp >> 12));
-            put8(0x80 | ((cp >> 6) & 0x3F));
-            put8(0x80 | (cp & 0x3F));
-        } else {
-            put8(0xF0 | (cp >> 18));
-            put8(0x80 | ((cp >> 12) & 0x3F));
-            put8(0x80 | ((cp >> 6) & 0x3F));
-            put8(0x80 | (cp & 0x3F));
-        }
+        if (text[i] == 0) return false;
+        p = PutUtf8(text, i, p, losses);
     }
     out.append(buffer, static_cast<std::size_t>(p - buffer));
     return true;
@@ -315,6 +322,18 @@ bool EncodeWithoutNulls(std::u16string_view text, std::string& bytes,
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    std::size_t losses = 0;
+    char buffer[256];
+    for (std::size_t i = 0; i < text.size();) {
+        char* p = buffer;
+        for (; i < text.size() && p <= buffer + sizeof buffer - 4; ++i) {
+            p = PutUtf8(text, i, p, losses);
+        }
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+    }
+}
 
 std::u16string DecodeFileBytes(std::string_view bytes, std::vector<EncodingFinding>& findings) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());

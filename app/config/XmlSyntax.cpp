@@ -1,6 +1,8 @@
 #include "config/XmlSyntax.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "config/XmlDocument.h"
 
@@ -38,48 +40,39 @@ char32_t CharacterReference(std::u16string_view body) {
 
 }  // namespace
 
-std::u16string_view FormatIntInto(char16_t (&digits)[kIntDigits], int value) {
-    char16_t* const end = digits + kIntDigits;
-    char16_t* p = end;
-    unsigned magnitude =
-        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--p = u'-';
-    return std::u16string_view(p, static_cast<std::size_t>(end - p));
+std::u16string_view Entity(char16_t c) {
+    switch (c) {
+        case u'&':
+            return u"&amp;";
+        case u'<':
+            return u"&lt;";
+        case u'>':
+            return u"&gt;";
+        case u'"':
+            return u"&quot;";
+        default:  // the apostrophe
+            return u"&apos;";
+    }
 }
 
-void AppendEscaped(std::u16string& out, std::u16string_view value) {
-    // Item texts rarely need an escape, so they go in whole pieces between the ones that do.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        std::u16string_view escape;
-        switch (value[i]) {
-            case u'&':
-                escape = u"&amp;";
-                break;
-            case u'<':
-                escape = u"&lt;";
-                break;
-            case u'>':
-                escape = u"&gt;";
-                break;
-            case u'"':
-                escape = u"&quot;";
-                break;
-            case u'\'':
-                escape = u"&apos;";
-                break;
-            default:
-                continue;
-        }
-        out.append(value.data() + from, i - from);
-        out.append(escape);
-        from = i + 1;
+std::size_t EscapedLength(std::u16string_view value) {
+    std::size_t length = value.size();
+    for (const char16_t c : value) {
+        if (HasClass(c, kEscapedChar)) length += Entity(c).size() - 1;
     }
-    out.append(value.data() + from, value.size() - from);
+    return length;
+}
+
+char16_t* WriteEscaped(std::u16string_view value, char16_t* out) {
+    for (const char16_t c : value) {
+        if (HasClass(c, kEscapedChar)) {
+            const std::u16string_view escape = Entity(c);
+            out = std::copy(escape.begin(), escape.end(), out);
+        } else {
+            *out++ = c;
+        }
+    }
+    return out;
 }
 
 std::u16string Unescape(std::u16string_view value) {
@@ -130,7 +123,9 @@ void AppendNote(std::u16string& result, const char* name, NoteAttributes attribu
         result += u" ";
         result += Widen(key);
         result += u"=\"";
-        AppendEscaped(result, value);
+        const std::size_t at = result.size();
+        result.resize(at + EscapedLength(value));
+        WriteEscaped(value, result.data() + at);
         result += u"\"";
     }
     result += u"/>";
@@ -170,8 +165,18 @@ int ParseLeadingInt(std::u16string_view text) {
 }
 
 std::u16string FormatInt(int value) {
-    char16_t digits[xml::kIntDigits];
-    return std::u16string(xml::FormatIntInto(digits, value));
+    // Written from the end of a buffer long enough for "-2147483648".
+    char16_t digits[11];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* p = end;
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = u'-';
+    return std::u16string(p, end);
 }
 
 }  // namespace jq5m

@@ -12,8 +12,8 @@
 
 #include "config/XmlEncoding.h"
 
-// What the XML document's parts agree on about characters: spaces, names, attribute escapes, and
-// the notes its result text is made of.
+// What the XML document's parts agree on: the classes of characters, how a start tag divides into
+// attributes, the escapes of values, and the notes the document's result text is made of.
 namespace jq5m::xml {
 
 // Classes of the ASCII characters that tags are made of; every other character is a plain one.
@@ -23,20 +23,39 @@ enum CharClass : unsigned char {
     kQuoteChar = 4,
     // Where a scan along an attribute looks closer: spaces, quotes, "=", "<", ">", "/".
     kAttributeMarkChar = 8,
+    kEscapedChar = 16,  // written as an entity in attribute values: & < > " '
 };
 
-inline constexpr std::array<unsigned char, 128> kCharClasses = [] {
-    std::array<unsigned char, 128> classes{};
+// Every UTF-16 unit has an entry, so that a scan looks a character up without first asking
+// whether it is ASCII; only the first 128 are ever in use.
+inline constexpr std::array<unsigned char, 65536> kCharClasses = [] {
+    std::array<unsigned char, 65536> classes{};
     auto set = [&classes](std::initializer_list<char> chars, unsigned char of) {
         for (const char c : chars) classes[static_cast<unsigned char>(c)] = of;
     };
     set({' ', '\t', '\r', '\n'}, kSpaceChar | kNameEndChar | kAttributeMarkChar);
-    set({'/', '=', '<', '>'}, kNameEndChar | kAttributeMarkChar);
-    set({'"', '\''}, kNameEndChar | kQuoteChar | kAttributeMarkChar);
+    set({'/', '='}, kNameEndChar | kAttributeMarkChar);
+    set({'<', '>'}, kNameEndChar | kAttributeMarkChar | kEscapedChar);
+    set({'"', '\''}, kNameEndChar | kQuoteChar | kAttributeMarkChar | kEscapedChar);
+    set({'&'}, kEscapedChar);
     return classes;
 }();
 
-inline bool HasClass(char16_t c, CharClass of) { return c < 128 && (kCharClasses[c] & of) != 0; }
+inline bool HasClass(char16_t c, CharClass of) { return (kCharClasses[c] & of) != 0; }
+
+// How many of the next characters from `at` (before `end`) are letters or others from "@" up,
+// which no class holds: the bulk of names, looked at four at a time.
+inline std::size_t PlainRun(const char16_t* t, std::size_t at, std::size_t end) {
+    const std::size_t from = at;
+    for (; at + 4 <= end; at += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, t + at, sizeof w);
+        // A lane below 0x40 has none of the bits 0xFFC0, and masked it is zero.
+        const std::uint64_t high = w & 0xFFC0FFC0FFC0FFC0;
+        if (((high - 0x0001000100010001) & ~high & 0x8000800080008000) != 0) break;
+    }
+    return at - from;
+}
 
 inline bool IsSpace(char16_t c) { return HasClass(c, kSpaceChar); }
 inline bool IsQuote(char16_t c) { return HasClass(c, kQuoteChar); }
@@ -77,12 +96,14 @@ std::size_t ScanAttributes(std::u16string_view t, std::size_t p, std::size_t end
     // Up to the next space, "=" (unless it is part of the value) or end of the tag.
     auto skipWord = [&](std::size_t at, bool stopAtEquals) {
         while (at < end) {
+            at += PlainRun(t.data(), at, end);
+            if (at >= end) break;
             const char16_t c = t[at];
             if (!HasClass(c, kAttributeMarkChar)) {
                 ++at;
             } else if (IsQuote(c)) {
                 at = skipQuoted(at);
-            } else if (c == u'=' ? !stopAtEquals : c == u'/' && !endsTag(at)) {
+            } else if ((c == u'=' && !stopAtEquals) || (c == u'/' && !endsTag(at))) {
                 ++at;
             } else {
                 break;
@@ -98,7 +119,10 @@ std::size_t ScanAttributes(std::u16string_view t, std::size_t p, std::size_t end
         if (endsTag(p)) return p;
         AttributeSpan a;
         a.nameBegin = p;
-        p = skipWord(p, true);
+        // Names are plain characters as a rule; the word's other cases are the exceptions.
+        p += PlainRun(t.data(), p, end);
+        while (p < end && !HasClass(t[p], kAttributeMarkChar)) ++p;
+        if (p < end && (IsQuote(t[p]) || t[p] == u'/')) p = skipWord(p, true);
         if (p == a.nameBegin) {  // a stray "="
             ++p;
             continue;
@@ -132,19 +156,18 @@ std::size_t ScanAttributes(std::u16string_view t, std::size_t p, std::size_t end
 
 inline bool IsValidName(std::u16string_view name) {
     if (name.empty() || name[0] == u'!' || name[0] == u'?') return false;
-    for (const char16_t c : name) {
-        if (!IsNameChar(c)) return false;
+    for (std::size_t i = PlainRun(name.data(), 0, name.size()); i < name.size(); ++i) {
+        if (!IsNameChar(name[i])) return false;
     }
     return true;
 }
 
-// Room for "%d" of any int.
-inline constexpr std::size_t kIntDigits = 11;
-// "%d" of the value, written into the end of `digits`.
-std::u16string_view FormatIntInto(char16_t (&digits)[kIntDigits], int value);
-
-// Appends the value with "&", "<", ">", the double quote and the apostrophe escaped.
-void AppendEscaped(std::u16string& out, std::u16string_view value);
+// The entity of a character of the class kEscapedChar.
+std::u16string_view Entity(char16_t c);
+// The value with "&", "<", ">", the double quote and the apostrophe escaped: its length, and
+// writing it to `out`, which returns the end of what it wrote.
+std::size_t EscapedLength(std::u16string_view value);
+char16_t* WriteEscaped(std::u16string_view value, char16_t* out);
 // The value with the five escapes and character references ("&#65;", "&#x41;") replaced; any other
 // "&" stays as it is.
 std::u16string Unescape(std::u16string_view value);

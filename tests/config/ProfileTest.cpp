@@ -155,6 +155,86 @@ TEST_F(Profile, DefaultProfileMatchesTheFormatLineForLine) {
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(written[i], expected[i]) << "line " << i + 1;
 }
 
+// The profile as the XML document builds it, element after element in the order of the format
+// and with the document's own encoding: what the streamed save writes must be this, byte for byte.
+std::string DocumentBuiltProfile(const jq5m::CKeyboardConfig& c) {
+    using jq5m::FormatInt;
+    jq5m::CXmlDocument doc;
+    doc.SetText(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    doc.AddElement(c.ProfileRootName());
+    doc.EnterElement();
+    for (const auto& [name, list] : {std::pair{u"PredefinedCombo", &c.predefinedCombos},
+                                     std::pair{u"PredefinedMacro", &c.predefinedMacros},
+                                     std::pair{u"PredefinedEmu", &c.predefinedEmulations}}) {
+        doc.AddElement(name);
+        doc.EnterElement();
+        list->Save(doc);
+        doc.LeaveElement();
+    }
+    doc.AddElement(u"BackgroundLightSettings");
+    doc.EnterElement();
+    for (int key = 1; key <= jq5m::kKeyCount; ++key) {
+        doc.AddElement(u"AREA");
+        doc.SetAttribute(u"ID", FormatInt(key));
+        doc.SetAttribute(u"Red", FormatInt(c.light[3 * key]));
+        doc.SetAttribute(u"Green", FormatInt(c.light[3 * key + 1]));
+        doc.SetAttribute(u"Blue", FormatInt(c.light[3 * key + 2]));
+    }
+    doc.LeaveElement();
+    doc.AddElement(u"CurrentSettings");
+    doc.EnterElement();
+    for (int key = 1; key <= jq5m::kKeyCount; ++key) {
+        for (int level = 0; level < jq5m::kLayerCount; ++level) {
+            const int e = EntryOf(key, level);
+            doc.AddElement(u"KEY");
+            doc.SetAttribute(u"ID", FormatInt(key));
+            doc.SetAttribute(u"Level", FormatInt(level));
+            doc.SetAttribute(u"Mode", FormatInt(c.mode[e]));
+            doc.SetAttribute(u"HWCode", FormatInt(c.code[e]));
+            doc.EnterElement();
+            doc.AddElement(u"ComboKey");
+            doc.EnterElement();
+            c.content[e].Save(doc);
+            doc.LeaveElement();
+            doc.LeaveElement();
+        }
+    }
+    doc.LeaveElement();
+    doc.LeaveElement();
+    return doc.EncodeBytes(doc.GetText());
+}
+
+TEST_F(Profile, SavedBytesAreWhatTheXmlDocumentBuilds) {
+    auto config = RichConfig();
+    // Item texts at the edges of escaping and encoding: every escape, characters beyond the
+    // basic plane, surrogates without their partner, nulls (which the encoding leaves out, so
+    // that a pair split by one becomes whole), and a text longer than any tag of ours.
+    const std::u16string odd[] = {
+        u"&<>\"' &amp; &#65;",
+        u"\u4E2D\u6587 \U0001F600",
+        std::u16string(1, char16_t{0xD800}) + u"x" + std::u16string(1, char16_t{0xDC00}),
+        u"a" + std::u16string(1, char16_t{0xD83D}),
+        u"n\0u" + std::u16string(1, char16_t{0xD83D}) + std::u16string(1, u'\0') +
+            std::u16string(1, char16_t{0xDE00}),
+        u"",
+        std::u16string(300, u'w') + u"<" + std::u16string(300, u'\u00E9'),
+    };
+    jq5m::CRecordList macro;
+    for (const std::u16string& text : odd) macro.Append(text);
+    macro.children[1] = ListOf({u"nested \"child\""});
+    config->predefinedEmulations.SetChild(0, macro);
+    config->content[EntryOf(7, 2)] = macro;
+    config->light[3 * 9] = 255;
+    config->code[EntryOf(9, 1)] = -12;
+
+    const auto plain = config_test::FreshConfig(3);
+    for (const auto* c : {config.get(), plain.get()}) {
+        std::string bytes;
+        ASSERT_TRUE(c->ToProfileBytes(bytes));
+        EXPECT_EQ(bytes, DocumentBuiltProfile(*c));
+    }
+}
+
 TEST_F(Profile, RootIsNamedAfterTheModel) {
     for (const auto& [type, root] : {std::pair{2, "<JQ5M(S)Ble>"}, std::pair{3, "<JQ5M(S)>"}, std::pair{0, "<JQ5M(NOVA)Ble>"}}) {
         ASSERT_TRUE(config_test::FreshConfig(type)->SaveProfile(File("m.pro")));

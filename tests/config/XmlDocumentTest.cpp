@@ -138,7 +138,7 @@ TEST(XmlDocumentTest, EditsBetweenAndBeforeTheWritersAppendsLandInPlace) {
     doc.SetAttribute(u"n", u"1");
     doc.EnterElement();
     doc.AddElement(u"B");
-    doc.SetIntAttribute(u"n", 2);
+    doc.SetAttribute(u"n", u"2");
     const std::u16string halfway = doc.GetText();
     EXPECT_EQ(halfway,
               kDeclaration + u"\r\n<R>\r\n<A n=\"1\">\r\n<B n=\"2\"/>\r\n</A>\r\n</R>\r\n");
@@ -187,29 +187,28 @@ TEST(XmlDocumentTest, EditsBetweenAndBeforeTheWritersAppendsLandInPlace) {
     EXPECT_TRUE(parsed.FindElement(u"E"));
 }
 
-// Numbers read and written through their text: the reading is ParseLeadingInt of the value as
-// GetAttribute gives it, escapes and all.
+// Numbers read through their text: the reading is ParseLeadingInt of the value as GetAttribute
+// gives it, escapes and all.
 TEST(XmlDocumentTest, IntAttributesAreTheirTextAsANumber) {
     struct Case {
         std::u16string name;
         int value;
     };
     const Case cases[] = {
-        {u"a", 42}, {u"b", -7}, {u"c", 32}, {u"d", 0}, {u"e", 0}, {u"f", 3}, {u"missing", 0},
+        {u"a", 42}, {u"b", -7},      {u"c", 32},      {u"d", 0},       {u"e", 0},
+        {u"f", 3},  {u"g", INT_MIN}, {u"h", INT_MAX}, {u"missing", 0},
     };
     CXmlDocument doc;
-    doc.SetText(u"<x a=\"42\" b=\" -7x\" c=\"&#51;2\" d e=\"\" f='+3'/>");
+    doc.SetText(
+        u"<x a=\"42\" b=\" -7x\" c=\"&#51;2\" d e=\"\" f='+3' g=\"-2147483648\" "
+        u"h=\"99999999999\"/>");
     ASSERT_TRUE(doc.FindElement(u"x"));
     for (const Case& c : cases) {
         EXPECT_EQ(doc.GetIntAttribute(c.name), c.value)
             << std::string(c.name.begin(), c.name.end());
     }
-    ASSERT_TRUE(doc.SetIntAttribute(u"b", INT_MIN));
-    ASSERT_TRUE(doc.SetIntAttribute(u"g", 30));
-    EXPECT_EQ(doc.GetText(),
-              u"<x a=\"42\" b=\"-2147483648\" c=\"&#51;2\" d e=\"\" f='+3' g=\"30\"/>");
-    EXPECT_EQ(doc.GetIntAttribute(u"b"), INT_MIN);
-    EXPECT_FALSE(doc.SetIntAttribute(u"a b", 1));
+    ASSERT_TRUE(doc.SetAttribute(u"b", u"12"));  // and as edited
+    EXPECT_EQ(doc.GetIntAttribute(u"b"), 12);
 }
 
 TEST(XmlDocumentTest, AttributeValuesRoundTripThroughTheFiveEscapes) {
