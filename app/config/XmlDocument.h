@@ -117,37 +117,37 @@ class CXmlDocument {
     };
 
     // An attribute of a parsed start tag by offsets from its "<", which stay what they are when
-    // edits elsewhere move the tag.
+    // edits elsewhere move the tag. A name longer than nameLen holds leaves the tag unindexed.
     struct ParsedAttribute {
         std::uint32_t nameBegin;
-        std::uint32_t nameEnd;
         std::uint32_t valueBegin;  // both 0 without a value
-        std::uint32_t valueEnd;
-        char16_t quote;
-        bool closed;
-        bool hasValue;
+        std::uint32_t valueLen;
+        std::uint16_t nameLen;
+        char quote;  // the quote of the value, an ASCII character, or 0
+        bool closed : 1;
+        bool hasValue : 1;
+
+        static constexpr std::size_t kLongestName = UINT16_MAX;
 
         ParsedAttribute(const xml::AttributeSpan& a, std::size_t start)
-            : nameBegin(Offset(a.nameBegin, start)),
-              nameEnd(Offset(a.nameEnd, start)),
-              valueBegin(a.hasValue ? Offset(a.valueBegin, start) : 0),
-              valueEnd(a.hasValue ? Offset(a.valueEnd, start) : 0),
-              quote(a.quote),
+            : nameBegin(static_cast<std::uint32_t>(a.nameBegin - start)),
+              valueBegin(a.hasValue ? static_cast<std::uint32_t>(a.valueBegin - start) : 0),
+              valueLen(static_cast<std::uint32_t>(a.valueEnd - a.valueBegin)),
+              nameLen(static_cast<std::uint16_t>(a.nameEnd - a.nameBegin)),
+              quote(static_cast<char>(a.quote)),
               closed(a.closed),
               hasValue(a.hasValue) {}
-        static std::uint32_t Offset(std::size_t at, std::size_t start) {
-            return static_cast<std::uint32_t>(at - start);
-        }
         xml::AttributeSpan At(std::size_t start) const {
             return {start + nameBegin,
-                    start + nameEnd,
+                    start + nameBegin + nameLen,
                     hasValue ? start + valueBegin : 0,
-                    hasValue ? start + valueEnd : 0,
-                    quote,
+                    hasValue ? start + valueBegin + valueLen : 0,
+                    static_cast<char16_t>(quote),
                     closed,
                     hasValue};
         }
     };
+    static_assert(sizeof(ParsedAttribute) == 16, "a maximal profile holds two million of them");
 
     struct Finding {
         const char* name;

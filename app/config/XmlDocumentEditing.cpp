@@ -123,9 +123,7 @@ const CXmlDocument::ParsedAttribute* CXmlDocument::FindParsed(const Element& e, 
                                                               std::u16string_view name) const {
     const ParsedAttribute* first = m_parsedAttributes.data() + e.firstAttribute;
     for (const ParsedAttribute* a = first; a != first + e.attributeCount; ++a) {
-        if (a->nameEnd - a->nameBegin == name.size() && SameChars(tag + a->nameBegin, name)) {
-            return a;
-        }
+        if (a->nameLen == name.size() && SameChars(tag + a->nameBegin, name)) return a;
     }
     return nullptr;
 }
@@ -158,7 +156,7 @@ bool CXmlDocument::FindValue(std::u16string_view name, std::u16string_view& valu
         const char16_t* tag = m_text.Upto(AttributesEnd(m_main)).data() + e.start;
         const ParsedAttribute* a = FindParsed(e, tag, name);
         if (a == nullptr || !a->hasValue) return false;
-        value = std::u16string_view(tag + a->valueBegin, a->valueEnd - a->valueBegin);
+        value = std::u16string_view(tag + a->valueBegin, a->valueLen);
         return true;
     }
     xml::AttributeSpan a;

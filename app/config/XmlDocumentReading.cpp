@@ -208,7 +208,8 @@ void CXmlDocument::Parse() {
         p = xml::ScanAttributes(t, p, n, [&](const xml::AttributeSpan& a) {
             if (!indexed) return;
             const std::size_t last = a.hasValue ? a.valueEnd : a.nameEnd;
-            if (m_parsedAttributes.size() >= kMaxParsedAttributes || last - lt > UINT32_MAX) {
+            if (m_parsedAttributes.size() >= kMaxParsedAttributes || last - lt > UINT32_MAX ||
+                a.nameEnd - a.nameBegin > ParsedAttribute::kLongestName) {
                 indexed = false;
                 return;
             }
