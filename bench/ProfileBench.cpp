@@ -3,7 +3,9 @@
 // and to bytes in memory, so the disk (and the two syncs of a crash-safe save) stays out of the
 // figures. Times are the processor time of this program, which other programs on the machine do
 // not add to; the two sides of a measure run alternately and each figure is the median over the
-// rounds.
+// rounds. Whether the allocator kept the memory the previous call freed moves a call's time by up
+// to a third (pugixml's parse of the default profile takes 0.04 or 0.07 ms by that alone), so the
+// order of the sides turns from round to round.
 //   profile_bench [--quick]    --quick: one round of each, a smoke run whose figures mean nothing
 #include <algorithm>
 #include <cstdio>
