@@ -74,6 +74,13 @@ void DrawKeyFrame(QPainter& painter, const SkinItem& item, const LightColours& c
     for (const QRect& strip : KeyFrameStrips(item.rect, uiScale)) painter.fillRect(strip, colour);
 }
 
+QRect KeyFrameArea(const SkinItem& item, float uiScale) {
+    if (item.keyNumber <= 0 || item.isText) return {};
+    QRect area;
+    for (const QRect& strip : KeyFrameStrips(item.rect, uiScale)) area |= strip;
+    return area;
+}
+
 QString ColourText(const CKeyboardConfig& config, QColor colour) {
     const bool zh = config.language == "zh-CN";
     if (!zh && config.language != "en-US") return {};

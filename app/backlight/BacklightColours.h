@@ -36,6 +36,8 @@ std::array<QRect, 4> KeyFrameStrips(const SkinRect& windowRect, float uiScale);
 // items draw nothing.
 void DrawKeyFrame(QPainter& painter, const SkinItem& item, const LightColours& colours,
                   float uiScale);
+// Where DrawKeyFrame draws for the item; empty where it draws nothing.
+QRect KeyFrameArea(const SkinItem& item, float uiScale);
 
 // The colour as the tooltips name it: "Not set" for black, "Red", "Green" and "Red + Green" at
 // full strength, and any other by its three values. Empty for a language other than the two.

@@ -92,6 +92,10 @@ void CTarnDialogBkLightMultiSelect::DecorateItem(QPainter& painter, int index) {
     DrawKeyFrame(painter, Items()[static_cast<std::size_t>(index)], shownColors, UiScale());
 }
 
+QRect CTarnDialogBkLightMultiSelect::DecorationArea(int index) const {
+    return KeyFrameArea(Items()[static_cast<std::size_t>(index)], UiScale());
+}
+
 bool CTarnDialogBkLightMultiSelect::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return SkinnedDialog::event(event);
     ShowKeyColourTip(*this, *static_cast<QHelpEvent*>(event), model, shownColors);

@@ -34,6 +34,7 @@ class CTarnDialogBkLightMultiSelect : public SkinnedDialog {
     // Chosen keys show the selected picture; only the buttons light up under the mouse.
     bool ShowsHover(int index) const override;
     void DecorateItem(QPainter& painter, int index) override;
+    QRect DecorationArea(int index) const override;
     bool event(QEvent* event) override;
 
   private:

@@ -109,6 +109,10 @@ void CTarnDialogBkLightSettings::DecorateItem(QPainter& painter, int index) {
     DrawKeyFrame(painter, Items()[static_cast<std::size_t>(index)], workingColors, UiScale());
 }
 
+QRect CTarnDialogBkLightSettings::DecorationArea(int index) const {
+    return KeyFrameArea(Items()[static_cast<std::size_t>(index)], UiScale());
+}
+
 bool CTarnDialogBkLightSettings::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return SkinnedDialog::event(event);
     ShowKeyColourTip(*this, *static_cast<QHelpEvent*>(event), model, workingColors);

@@ -36,6 +36,7 @@ class CTarnDialogBkLightSettings : public SkinnedDialog {
     // Only the buttons light up under the mouse, never the keys.
     bool ShowsHover(int index) const override;
     void DecorateItem(QPainter& painter, int index) override;
+    QRect DecorationArea(int index) const override;
     bool event(QEvent* event) override;
 
   private:

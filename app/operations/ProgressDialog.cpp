@@ -112,7 +112,7 @@ bool CTarnDialogProgress::event(QEvent* event) {
 
 void CTarnDialogProgress::Step(int wParam) {
     progress = wParam * StepFactor(operation) / kStepDivisor;
-    update();
+    RepaintItem(layout::kProgressBarRect.Scaled(UiScale()));
 }
 
 void CTarnDialogProgress::OnCommand(int id, int) {
@@ -136,6 +136,10 @@ void CTarnDialogProgress::DecorateItem(QPainter& painter, int index) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(source.topLeft(), *barPicture, source);
     painter.restore();
+}
+
+QRect CTarnDialogProgress::DecorationArea(int index) const {
+    return index == lastLiveItem ? ToQRect(layout::kProgressBarRect) : QRect();
 }
 
 OperationRun RunDeviceOperation(CKeyboardConfig& config, const SharedResources& resources,

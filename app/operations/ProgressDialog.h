@@ -53,6 +53,7 @@ class CTarnDialogProgress : public SkinnedDialog {
     void showEvent(QShowEvent* event) override;
     void OnCommand(int id, int itemIndex) override;
     void DecorateItem(QPainter& painter, int index) override;
+    QRect DecorationArea(int index) const override;
 
   private:
     void Open();

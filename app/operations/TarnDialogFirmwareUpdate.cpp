@@ -305,4 +305,10 @@ void CTarnDialogFirmwareUpdate::DecorateItem(QPainter& painter, int index) {
     painter.restore();
 }
 
+QRect CTarnDialogFirmwareUpdate::DecorationArea(int index) const {
+    const layout::Rect& track = layout::kFirmwareBarRect;
+    return index == lastLiveItem ? QRect(track.left, track.top, BarWidth(), track.Height())
+                                 : QRect();
+}
+
 }  // namespace jq5m

@@ -59,6 +59,7 @@ class CTarnDialogFirmwareUpdate : public SkinnedDialog {
     // Each button acts once per click; a double click is not a second command.
     void OnDoubleClick(int id, int itemIndex) override;
     void DecorateItem(QPainter& painter, int index) override;
+    QRect DecorationArea(int index) const override;
 
   private:
     void OpenFile();

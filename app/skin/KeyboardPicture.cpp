@@ -153,4 +153,9 @@ void KeyboardPictureDialog::DecorateItem(QPainter& painter, int index) {
     DrawModeBar(painter, Items()[static_cast<std::size_t>(index)], config, UiScale());
 }
 
+QRect KeyboardPictureDialog::DecorationArea(int index) const {
+    const SkinItem& item = Items()[static_cast<std::size_t>(index)];
+    return item.keyNumber > 0 ? ModeBarRect(item.rect, UiScale()) : QRect();
+}
+
 }  // namespace jq5m

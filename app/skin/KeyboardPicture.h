@@ -91,6 +91,7 @@ class KeyboardPictureDialog : public SkinnedDialog {
   protected:
     void PrepareFrame() override;
     void DecorateItem(QPainter& painter, int index) override;
+    QRect DecorationArea(int index) const override;
 
   private:
     const CKeyboardConfig& config;

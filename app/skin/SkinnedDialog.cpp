@@ -13,9 +13,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTransform>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace jq5m {
@@ -26,6 +29,44 @@ const QColor kTextBoxText{255, 111, 0};
 
 // Within this many pixels of the right or bottom border a point counts as the border.
 constexpr int kEdgeWidth = 6;
+
+// The frame is stretched onto the window this many lines at a time. Qt hands a smoothed draw
+// of more lines (96 and up) to its drawing threads and waits for them, and on a busy machine
+// that wait can hold the window for a whole scheduling period.
+constexpr int kStretchBand = 64;
+
+// The horizontal scale of the stretch from `from` to about `to` pixels. Qt samples a scaled
+// row in 16.16 fixed point: it works out the first pixel of each run it paints from the
+// transform and steps on from there, so where the step is not exact a pixel comes out a shade
+// different depending on where its run began, and a partial repaint would not match a full
+// one. A scale of 65536 / k, k odd, whose inverse comes back as exactly k / 65536, makes the
+// step exact and every pixel independent of its run; the picture ends up at most a few
+// hundredths of a pixel wider or narrower.
+double ExactStretch(int from, int to) {
+    if (from <= 0 || to == from) return 1.0;
+    const int nearest = static_cast<int>(std::lround(65536.0 * from / to)) | 1;
+    for (int step = 0; step < 256; step += 2) {
+        for (const int k : {nearest + step, nearest - step}) {
+            const double scale = 65536.0 / k;
+            if (1.0 / scale == k / 65536.0) return scale;
+        }
+    }
+    return static_cast<double>(to) / from;
+}
+
+// Copies the part `area` of `picture` to the same place in `image` as a drawImage in Source
+// mode would, row by row where the two share a 32-bit pixel format; false, and nothing copied,
+// where they do not.
+bool CopyRows(QImage& image, const QImage& picture, const QRect& area) {
+    if (picture.format() != image.format() || image.depth() != 32) return false;
+    const QRect part = area & picture.rect() & image.rect();
+    const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        std::memcpy(image.scanLine(y) + part.left() * sizeof(QRgb),
+                    picture.constScanLine(y) + part.left() * sizeof(QRgb), bytes);
+    }
+    return true;
+}
 
 void ApplyTextBoxPalette(QWidget* box, const QBrush& background) {
     QPalette palette = box->palette();
@@ -213,15 +254,43 @@ QColor SkinnedDialog::CaptionColour(int index) const {
 
 void SkinnedDialog::DecorateItem(QPainter&, int) {}
 
+QRect SkinnedDialog::DecorationArea(int) const { return {}; }
+
 void SkinnedDialog::OnCommand(int, int) {}
 
 void SkinnedDialog::OnDoubleClick(int id, int itemIndex) { OnCommand(id, itemIndex); }
 
 void SkinnedDialog::RepaintItem(const SkinRect& rect) {
-    // The stretched frame places a state copy up to one picture pixel away from the
-    // window rectangle, and smoothing reaches one pixel further.
-    const int margin = static_cast<int>(std::ceil(UiScale())) + 1;
-    update(ToQRect(rect).adjusted(-margin, -margin, margin, margin));
+    // The state copy lands on the picture pixels of the truncated rectangle, and every window
+    // pixel whose smoothing reads one of them changes with it. Window pixel x reads the two
+    // picture pixels either side of (x + 0.5) / scale - 0.5; a tenth of a pixel more allows for
+    // the stretch's scale being a shade off (see ExactStretch).
+    const double scale = UiScale();
+    const QRect picture = ToPicture(rect, UiScale());
+    const auto first = [scale](int p) {
+        return static_cast<int>(std::floor((p - 0.5) * scale - 0.6));
+    };
+    const auto last = [scale](int p) {
+        return static_cast<int>(std::ceil((p + 1.5) * scale - 0.4)) - 1;
+    };
+    update(QRect(QPoint(first(picture.left()), first(picture.top())),
+                 QPoint(last(picture.right()), last(picture.bottom()))) |
+           ToQRect(rect));
+}
+
+QRect SkinnedDialog::FrameAreaFor(const QRect& windowRect) const {
+    // The picture pixels either side of each window pixel's sample point, and one more each
+    // side for the stretch's scale being a shade off (see ExactStretch).
+    const double scale = UiScale();
+    const auto first = [scale](int x) {
+        return static_cast<int>(std::floor((x + 0.5) / scale - 0.5)) - 1;
+    };
+    const auto last = [scale](int x) {
+        return static_cast<int>(std::floor((x + 0.5) / scale - 0.5)) + 2;
+    };
+    return QRect(QPoint(first(windowRect.left()), first(windowRect.top())),
+                 QPoint(last(windowRect.right()), last(windowRect.bottom()))) &
+           frame.rect();
 }
 
 HitArea SkinnedDialog::HitTest(QPoint clientPos) {
@@ -246,10 +315,16 @@ HitArea SkinnedDialog::HitTest(QPoint clientPos) {
 }
 
 void SkinnedDialog::ClearHover() {
+    // Only what showed the hover is repainted; the paint brings along whatever else follows
+    // the pointer (the main window's key details).
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SkinItem& item = items[i];
+        const bool shown =
+            !item.isText && IsLive(static_cast<int>(i)) && item.rect.Contains(mousePos);
+        if (item.hover || shown) RepaintItem(item.rect);
+        item.hover = false;
+    }
     mousePos = {-1, -1};
-    for (SkinItem& item : items) item.hover = false;
-    // The whole window: what depends on the pointer (the main window's key details) goes too.
-    update();
 }
 
 int SkinnedDialog::ItemAt(QPoint clientPos) const {
@@ -334,49 +409,75 @@ CaptionLayout SkinnedDialog::LayOutCaption(int index) const {
 void SkinnedDialog::DrawCaption(QPainter& painter, int index) const {
     const CaptionLayout layout = LayOutCaption(index);
     painter.save();
-    painter.setClipRect(layout.box);
+    painter.setClipRect(layout.box, Qt::IntersectClip);
     painter.setFont(layout.font);
     painter.drawText(layout.box, layout.flags, layout.text);
     painter.restore();
 }
 
-QImage SkinnedDialog::RenderFrame() {
-    PrepareFrame();
-    if (pictures.background == nullptr || pictures.background->isNull()) return {};
+void SkinnedDialog::DrawFrameArea(QImage& image, const QRect& area) {
+    if (area.isEmpty()) return;
+    // Plain copies need no painter, and a hover repaint is mostly copies.
+    std::optional<QPainter> painter;
+    const auto paint = [&]() -> QPainter& {
+        if (!painter) {
+            painter.emplace(&image);
+            painter->setClipRect(area);
+        }
+        return *painter;
+    };
+    const auto copy = [&](const QImage& picture, const QRect& part) {
+        if (CopyRows(image, picture, part)) return;
+        QPainter& p = paint();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(part.topLeft(), picture, part);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    copy(*pictures.background, area);
 
-    QImage frame(pictures.background->size(), QImage::Format_RGB32);
-    QPainter painter(&frame);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, *pictures.background);
-
+    // The window pixels whose picture pixels lie in `area`: an item whose window rectangle
+    // misses them is passed over without converting its rectangle.
     const float scale = UiScale();
+    const QRect reach(
+        QPoint(static_cast<int>(std::floor(static_cast<float>(area.left()) * scale)) - 1,
+               static_cast<int>(std::floor(static_cast<float>(area.top()) * scale)) - 1),
+        QPoint(static_cast<int>(std::ceil(static_cast<float>(area.right() + 1) * scale)) + 1,
+               static_cast<int>(std::ceil(static_cast<float>(area.bottom() + 1) * scale)) + 1));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int index = static_cast<int>(i);
         if (!IsLive(index)) continue;
         const SkinItem& item = items[i];
+        const bool windowRectMeets = !item.isText && ToQRect(item.rect).intersects(reach);
 
-        if (!item.isText) {
-            const QImage* state = nullptr;
-            if (pictures.pressed != nullptr && ShowsPressed(index))
-                state = pictures.pressed;
-            else if (pictures.hover != nullptr && ShowsHover(index))
-                state = pictures.hover;
-            if (state != nullptr) {
-                const QRect source = ToPicture(item.rect, scale);
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(source.topLeft(), *state, source);
+        if (windowRectMeets) {
+            const QRect source = ToPicture(item.rect, scale) & area;
+            if (!source.isEmpty()) {
+                if (pictures.pressed != nullptr && ShowsPressed(index))
+                    copy(*pictures.pressed, source);
+                else if (pictures.hover != nullptr && ShowsHover(index))
+                    copy(*pictures.hover, source);
             }
         }
 
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        DecorateItem(painter, index);
+        if (DecorationArea(index).intersects(area)) DecorateItem(paint(), index);
 
-        if ((item.isText || item.isScaledText) && item.visible) {
-            painter.setPen(CaptionColour(index));
-            DrawCaption(painter, index);
+        if ((item.isText || (item.isScaledText && windowRectMeets)) && item.visible) {
+            // A caption never leaves its rectangle: DrawCaption clips to a box inside it.
+            const QRect box = item.isText ? ToQRect(item.rect) : ToPicture(item.rect, scale);
+            if (box.intersects(area)) {
+                paint().setPen(CaptionColour(index));
+                DrawCaption(paint(), index);
+            }
         }
     }
-    return frame;
+}
+
+QImage SkinnedDialog::RenderFrame() {
+    PrepareFrame();
+    if (pictures.background == nullptr || pictures.background->isNull()) return {};
+    QImage image(pictures.background->size(), QImage::Format_RGB32);
+    DrawFrameArea(image, image.rect());
+    return image;
 }
 
 bool SkinnedDialog::event(QEvent* event) {
@@ -393,13 +494,42 @@ bool SkinnedDialog::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-void SkinnedDialog::paintEvent(QPaintEvent*) {
-    QImage frame = RenderFrame();
-    if (frame.isNull()) return;
-    for (const auto& [point, colour] : keyFill) frame.setPixel(point, colour);
+void SkinnedDialog::paintEvent(QPaintEvent* event) {
+    PrepareFrame();
+    if (pictures.background == nullptr || pictures.background->isNull()) return;
+    if (frame.size() != pictures.background->size())
+        frame = QImage(pictures.background->size(), QImage::Format_RGB32);
+
+    // Only the frame pixels that the dirty part of the window shows are drawn again; the rest
+    // of the frame keeps what earlier paints drew there.
+    const QRect window(QPoint(0, 0), ScaledSize());
+    const QRegion dirty = event->region() & window;
+    for (const QRect& rect : dirty) {
+        const QRect area = FrameAreaFor(rect);
+        DrawFrameArea(frame, area);
+        const auto first = std::lower_bound(
+            keyFill.begin(), keyFill.end(), area.top(),
+            [](const std::pair<QPoint, QRgb>& fill, int row) { return fill.first.y() < row; });
+        for (auto it = first; it != keyFill.end() && it->first.y() <= area.bottom(); ++it) {
+            if (area.contains(it->first)) frame.setPixel(it->first, it->second);
+        }
+    }
+
+    const QTransform stretch =
+        QTransform::fromScale(ExactStretch(frame.width(), window.width()),
+                              static_cast<double>(window.height()) / frame.height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), ScaledSize()), frame);
+    for (const QRect& rect : dirty) {
+        for (int top = rect.top(); top <= rect.bottom(); top += kStretchBand) {
+            // The clip is set in window pixels, before the stretch applies.
+            painter.resetTransform();
+            painter.setClipRect(QRect(rect.left(), top, rect.width(),
+                                      std::min(kStretchBand, rect.bottom() + 1 - top)));
+            painter.setTransform(stretch);
+            painter.drawImage(QPointF(0, 0), frame);
+        }
+    }
 }
 
 void SkinnedDialog::mouseMoveEvent(QMouseEvent* event) {

@@ -149,7 +149,12 @@ class SkinnedDialog : public QDialog {
     virtual void PrepareFrame() {}
     // Drawn after the item's state copy and before its caption, in picture coordinates.
     virtual void DecorateItem(QPainter& painter, int index);
+    // Where DecorateItem may draw for the item, in picture coordinates; empty (the default)
+    // where it draws nothing. A repaint decorates only the items whose area meets the part it
+    // redraws, so a dialog that decorates says where.
+    virtual QRect DecorationArea(int index) const;
 
+    // Repaints the window pixels that show the item's rectangle, smoothing included.
     void RepaintItem(const SkinRect& rect);
 
     bool event(QEvent* event) override;
@@ -164,6 +169,11 @@ class SkinnedDialog : public QDialog {
     // down on that same item, then repaints.
     void DispatchClick(QPoint clientPos, int pressedItem, bool secondOfDoubleClick);
     void DrawCaption(QPainter& painter, int index) const;
+    // Draws the part `area` (picture coordinates) of the frame into `image`, leaving the rest
+    // of it as it was.
+    void DrawFrameArea(QImage& image, const QRect& area);
+    // The picture pixels that the stretch reads for the window pixels in `windowRect`.
+    QRect FrameAreaFor(const QRect& windowRect) const;
     QSize ScaledSize() const;
 
     std::vector<SkinItem> items;
@@ -185,7 +195,10 @@ class SkinnedDialog : public QDialog {
     bool doubleClickPressed = false;
     // Key-colour pixels of the background and the edge colour each takes before smoothing, so
     // the stretched window shows no fringe of the key colour along its outline.
+    // In row order, so a repaint finds the rows it redraws.
     std::vector<std::pair<QPoint, QRgb>> keyFill;
+    // The frame as last painted; a repaint redraws only the part under its dirty region.
+    QImage frame;
 };
 
 }  // namespace jq5m

@@ -167,6 +167,9 @@ void TarnDialogVirtual::OnDoubleClick(int, int itemIndex) {
 void TarnDialogVirtual::reject() { done(kResultCancel); }
 
 void TarnDialogVirtual::PrepareFrame() {
+    ShownPick pick{model.language, model.pickedSingle, model.pickedCombo, model.pickedComboCount};
+    if (shownPick == pick) return;
+    shownPick = std::move(pick);
     // Written only on a change: rewriting the box would drop what the user selected in it.
     const QString text = PickText();
     if (textBox != nullptr && textBox->text() != text) textBox->setText(text);

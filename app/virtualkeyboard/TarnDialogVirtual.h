@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "skin/SkinnedDialog.h"
 
 class QLineEdit;
@@ -50,9 +54,20 @@ class TarnDialogVirtual : public SkinnedDialog {
     SkinItem* KeyWithCode(int deviceCode);
     void ToggleKey(SkinItem& key);
 
+    // What the text box was last written from; the text is built again only when it changes,
+    // not on every repaint the mouse causes.
+    struct ShownPick {
+        std::string language;
+        int single = 0;
+        std::array<int, 6> combo{};
+        int comboCount = 0;
+        bool operator==(const ShownPick&) const = default;
+    };
+
     CKeyboardConfig& model;
     Mode mode;
     QLineEdit* textBox = nullptr;
+    std::optional<ShownPick> shownPick;
 };
 
 }  // namespace jq5m

@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "MouseScript.h"
+#include "RepaintCheck.h"
 #include "layout/PicturePack.h"
 #include "skin/SharedResources.h"
 #include "skin/SkinnedDialog.h"
@@ -102,6 +104,19 @@ using test_support::MoveMouse;
 using test_support::Play;
 using test_support::SendMouse;
 using CommandList = std::vector<std::pair<int, int>>;  // id, item index
+
+// A picture whose neighbouring pixels all differ, so a pixel drawn from the wrong place or
+// left over from an earlier paint shows.
+QImage Pattern(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 37 + y * 11 + seed * 80) & 0xFF,
+                                (x * 5 + y * 73 + seed * 40) & 0xFF, (x * y + seed * 120) & 0xFF));
+    }
+    return image;
+}
 
 bool SameRgb(QRgb pixel, QColor colour) {
     return (pixel & 0xFFFFFFu) == (colour.rgb() & 0xFFFFFFu);
@@ -502,6 +517,72 @@ class SkinnedDialogTest : public QObject {
         QTRY_VERIFY(dialog.painted.contains(QRect(150, 100, 40, 40)));
         QVERIFY(dialog.painted.contains(QRect(10, 10, 30, 30)));
         QVERIFY(!dialog.painted.contains(QPoint(100, 75)));
+    }
+
+    // A hover change repaints only the items it concerns, and the window then shows what a
+    // repaint of all of it shows, the smoothing along the items' edges included.
+    void partialRepaintShowsWhatAFullOneDoes_data() {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("1") << 1.0f;
+        QTest::newRow("1.3333334") << 1.3333334f;
+        QTest::newRow("1.5") << 1.5f;
+        QTest::newRow("2") << 2.0f;
+        QTest::newRow("2.6") << 2.6f;
+    }
+    void partialRepaintShowsWhatAFullOneDoes() {
+        QFETCH(float, scale);
+        const QSize size(160, 90);
+        Environment env(size, scale);
+        env.background = Pattern(size, 0);
+        env.hover = Pattern(size, 1);
+        env.pressed = Pattern(size, 2);
+        TestDialog dialog(env);
+        // Three neighbours sharing their edges, the last shown pressed; an overlapping pair; a
+        // caption over the first two; a text row in window coordinates.
+        dialog.Button(0, 1, {10, 10, 40, 40});
+        dialog.Button(1, 2, {40, 10, 70, 40});
+        dialog.Button(2, 3, {70, 10, 101, 41}).active = true;
+        dialog.Button(3, 4, {10, 50, 50, 80});
+        dialog.Button(4, 5, {35, 55, 75, 85});
+        dialog.Caption(5, 6, {12, 20, 68, 32}, "Caption");
+        SkinItem& row = dialog.Button(6, 7, {110, 50, 150, 62});
+        row.isScaledText = true;
+        row.labels = {{"en-US", "Row"}};
+        dialog.ScaleItemRects();
+        dialog.SetUpWindow();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        test_support::ShownAfterFullRepaint(dialog);
+
+        const auto at = [scale](QPoint picture) {
+            return QPoint(static_cast<int>(static_cast<float>(picture.x()) * scale),
+                          static_cast<int>(static_cast<float>(picture.y()) * scale));
+        };
+        struct Step {
+            const char* what;
+            std::optional<QPoint> to;  // none: the pointer leaves the window
+        };
+        const Step steps[] = {
+            {"onto the first", at({25, 25})},       {"onto its neighbour", at({55, 25})},
+            {"onto the pressed one", at({85, 25})}, {"off every item", at({100, 70})},
+            {"onto the overlap", at({45, 70})},     {"out of the window", std::nullopt},
+            {"onto the text row", at({130, 56})}};
+        for (const Step& step : steps) {
+            dialog.painted = QRegion();
+            if (step.to) {
+                MoveMouse(&dialog, *step.to);
+            } else {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(&dialog, &leave);
+            }
+            const QImage partial = test_support::Shown(dialog);
+            QVERIFY2(!dialog.painted.isEmpty(), step.what);
+            QVERIFY2(!(QRegion(dialog.rect()) - dialog.painted).isEmpty(), step.what);
+            const test_support::Difference difference =
+                test_support::Compare(partial, test_support::ShownAfterFullRepaint(dialog));
+            QVERIFY2(difference.pixels == 0,
+                     qPrintable(QStringLiteral("%1: %2").arg(step.what, difference.Text())));
+        }
     }
 
     // Nothing sends the move that would end a hover when the pointer leaves the window, when a
