@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "config/KeyboardConfig.h"
+#include "operations/HeldInput.h"
 #include "tarn/KeyboardLock.h"
 #include "tarn/MessagePost.h"
 
@@ -153,7 +154,7 @@ EndMessage RunPlan(const WorkerPlan& plan, CKeyboardConfig& config, tarn::Window
             static_cast<std::intptr_t>(result.status)};
 }
 
-// Runs the event loop, without user input, until `done` says so.
+// Runs the event loop until `done` says so, the windows' commands held until then.
 void KeepPaintingUntil(const std::function<bool()>& done) {
     if (done()) return;
     if (QCoreApplication::instance() == nullptr) {
@@ -162,13 +163,16 @@ void KeepPaintingUntil(const std::function<bool()>& done) {
     }
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (gui) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        const HeldInput commandsWait;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+    }
     if (gui) QGuiApplication::restoreOverrideCursor();
 }
 

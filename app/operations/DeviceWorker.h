@@ -76,11 +76,12 @@ bool StartQueuedDeviceWork(tarn::WindowHandle window, ModelUse use,
 
 // Runs `work` in that order and returns once it has run, for short device calls a window makes
 // itself (the version query). Meanwhile, as in WaitForDeviceWorkersPainting, windows repaint
-// and user input waits. False when it could not run.
+// and their commands wait. False when it could not run.
 bool RunQueuedDeviceWork(const std::function<void()>& work);
 
-// Returns once no worker touches the model any more. Windows go on painting and moving
-// meanwhile; clicks and keys wait until it returns.
+// Returns once no worker touches the model any more. Windows go on painting, moving and
+// minimising meanwhile; their commands (clicks on items, keys, close requests) wait, and reach
+// them once control is back in the event loop after it returns (see HeldInput).
 void WaitForDeviceWorkersPainting();
 
 // Blocks until every worker started so far has ended; the program calls it before the

@@ -305,6 +305,11 @@ void CTarnDlg::DecorateItem(QPainter& painter, int index) {
     if (!DeviceWorkersRunning()) KeyboardPictureDialog::DecorateItem(painter, index);
 }
 
+bool CTarnDlg::ActsWhileDeviceBusy(int itemIndex) const {
+    // Minimising touches nothing a worker uses.
+    return Items()[static_cast<std::size_t>(itemIndex)].id == main_window::kTray;
+}
+
 void CTarnDlg::Run() {
     while (ending == Ending::Running) {
         exec();

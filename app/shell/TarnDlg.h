@@ -41,6 +41,9 @@ public:
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
     Ending EndedBy() const { return ending; }
 
+    // The minimise button still works while a cancelled operation's worker finishes.
+    bool ActsWhileDeviceBusy(int itemIndex) const override;
+
     // The program's main loop: the window's modal run, which goes on while the window waits in
     // the notification area, until the window ends one way or another.
     void Run();

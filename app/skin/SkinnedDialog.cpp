@@ -336,6 +336,8 @@ int SkinnedDialog::ItemAt(QPoint clientPos) const {
     return -1;
 }
 
+bool SkinnedDialog::ActsWhileDeviceBusy(int) const { return false; }
+
 void SkinnedDialog::Command(int id) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SkinItem& item = items[i];

@@ -117,6 +117,10 @@ class SkinnedDialog : public QDialog {
     // Index of the item a click at clientPos goes to, or -1.
     virtual int ItemAt(QPoint clientPos) const;
 
+    // Whether a click on the item still acts while the windows wait for a device worker to
+    // finish with the model; only what leaves the model alone may (minimising). None by default.
+    virtual bool ActsWhileDeviceBusy(int itemIndex) const;
+
     // Runs a click on the first live item with this id, as the mouse would (keyboard
     // shortcuts, tests).
     void Command(int id);

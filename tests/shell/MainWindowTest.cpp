@@ -37,6 +37,7 @@
 #include "skin/ModalDialogs.h"
 #include "skin/WindowMessages.h"
 #include "tarn/KeyboardEmulator.h"
+#include "tarn/KeyboardLock.h"
 #include "virtualkeyboard/TarnDialogVirtual.h"
 
 using namespace jq5m;
@@ -189,6 +190,34 @@ void ClickItem(SkinnedDialog& dialog, int id, bool right = false) {
     }
     qFatal("no item %d", id);
 }
+
+// A point of the window over no item and no child control, away from its edges.
+QPoint BackgroundPoint(const SkinnedDialog& dialog) {
+    for (int y = 10; y < dialog.height() - 10; y += 4) {
+        for (int x = 10; x < dialog.width() - 10; x += 4) {
+            const QPoint at(x, y);
+            if (dialog.ItemAt(at) < 0 && dialog.childAt(at) == nullptr) return at;
+        }
+    }
+    qFatal("no background");
+}
+
+// Counts the events of one type that reach an object while it lives.
+class EventCounter : public QObject {
+  public:
+    EventCounter(QObject* watched, QEvent::Type counted, int& counter)
+        : type(counted), count(counter) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type) ++count;
+        return false;
+    }
+
+  private:
+    QEvent::Type type;
+    int& count;
+};
 
 }  // namespace
 
@@ -706,6 +735,104 @@ private slots:
         QCOMPARE(rig.config->modified, 1);
         // The write went on to its end before the main window took anything else.
         QCOMPARE(rig.keyboard->CompletedKeyWrites(), 1);
+    }
+
+    // After Cancel the worker runs on to its end. Meanwhile the window paints, can be dragged
+    // and minimised, and shows the busy cursor; a command given then waits: it neither runs
+    // nor touches the model until the worker has ended, and then runs once, as if it came then.
+    void commandsWaitWhileACancelledWorkerFinishes_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("a click on the language button") << false;
+        QTest::newRow("Escape, which asks the exit questions") << true;
+    }
+    void commandsWaitWhileACancelledWorkerFinishes() {
+        QFETCH(bool, byKey);
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        CTarnDlg* window = rig.window.get();
+        window->trayAvailable = [] { return false; };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const std::string language = rig.config->language;
+        // Another program holds the keyboard, so the worker stays at its start until the test
+        // lets go.
+        tarn::KeyboardLock otherProgram;
+        QVERIFY(otherProgram.Acquire(rig.config->hwi.DeviceNode(), std::chrono::milliseconds(0)));
+        int paints = 0;
+        EventCounter paintCounter(window, QEvent::Paint, paints);
+
+        struct {
+            bool workerRunning = false;
+            bool busyCursor = false;
+            bool painted = false;
+            bool commandWaited = false;
+            bool dragged = false;
+            bool minimised = false;
+        } meanwhile;
+        QTimer::singleShot(20, window, [&] {
+            if (auto* progress = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                progress->reject();
+            QTimer::singleShot(20, window, [&] {
+                meanwhile.workerRunning = DeviceWorkersRunning();
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                meanwhile.busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+                const int before = paints;
+                window->update();
+                QCoreApplication::sendPostedEvents();
+                meanwhile.painted = paints > before;
+
+                if (byKey) {
+                    QTest::keyClick(window, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                      ToQRect(rig.Item(main_window::kLanguage)->rect).center());
+                }
+                QTest::qWait(50);
+                meanwhile.commandWaited =
+                    rig.config->language == language && rig.prompts.shown.empty();
+
+                const QPoint start = window->pos();
+                const QPoint grab = BackgroundPoint(*window);
+                const QPoint global = window->mapToGlobal(grab);
+                test_support::SendMouse(window, QEvent::MouseButtonPress, grab, global,
+                                        Qt::LeftButton, Qt::LeftButton);
+                test_support::SendMouse(window, QEvent::MouseMove, grab + QPoint(30, 20),
+                                        global + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+                test_support::SendMouse(window, QEvent::MouseButtonRelease, grab + QPoint(30, 20),
+                                        global + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+                meanwhile.dragged = window->pos() == start + QPoint(30, 20);
+
+                ClickItem(*window, main_window::kTray);
+                meanwhile.minimised = window->isMinimized() && DeviceWorkersRunning();
+                window->showNormal();
+                otherProgram.Release();
+            });
+        });
+        window->Command(main_window::kWriteKeys);
+
+        QVERIFY(meanwhile.workerRunning);
+        QVERIFY(meanwhile.busyCursor);
+        QVERIFY(meanwhile.painted);
+        QVERIFY(meanwhile.commandWaited);
+        QVERIFY(meanwhile.dragged);
+        QVERIFY(meanwhile.minimised);
+        // The write went on to its end; the command given meanwhile has still done nothing.
+        QCOMPARE(rig.keyboard->CompletedKeyWrites(), 1);
+        QVERIFY(!DeviceWorkersRunning());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(rig.config->language, language);
+        QVERIFY(rig.prompts.shown.empty());
+
+        // Back in the event loop it runs, once.
+        QTRY_VERIFY(byKey ? !rig.prompts.shown.empty() : rig.config->language != language);
+        QTest::qWait(50);
+        if (byKey) {
+            // Nothing unwritten, so only whether to save a profile; answered No, the window ends.
+            QCOMPARE(rig.prompts.shown.size(), std::size_t(1));
+            QCOMPARE(window->EndedBy(), CTarnDlg::Ending::Exit);
+        } else {
+            QCOMPARE(rig.config->language, std::string(language == "zh-CN" ? "en-US" : "zh-CN"));
+        }
     }
 
     void minimisingWithoutANotificationAreaMinimises() {
