@@ -7,6 +7,7 @@
 
 #include "WireFormat.h"
 #include "emulator/FactoryState.h"
+#include "emulator/ReportPacing.h"
 
 namespace tarn::emulator {
 
@@ -254,17 +255,22 @@ void KeyboardEmulator::SetLogging(bool enabled) {
     logging_ = enabled;
 }
 
-void KeyboardEmulator::Sleep() const {
-    std::chrono::microseconds latency;
+void KeyboardEmulator::Pace() {
+    PacingClock::time_point due;
     {
         std::lock_guard lock(mutex_);
-        latency = latency_;
+        // Without a latency nothing waits, and the clock is not even read.
+        if (latency_.count() <= 0) {
+            reportDue_.reset();
+            return;
+        }
+        due = NextReportDue(reportDue_, PacingClock::now(), latency_);
     }
-    if (latency.count() > 0) std::this_thread::sleep_for(latency);
+    std::this_thread::sleep_until(due);
 }
 
 DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t length) {
-    Sleep();
+    Pace();
     if (UnplugDue()) return Unplugged();
     {
         std::lock_guard lock(mutex_);
@@ -285,7 +291,7 @@ DeviceResult KeyboardEmulator::HostWrite(const std::uint8_t* bytes, std::size_t 
 }
 
 DeviceResult KeyboardEmulator::HostRead(Report& report, int timeoutMs) {
-    Sleep();
+    Pace();
     if (UnplugDue()) return Unplugged();
     std::chrono::milliseconds wait{0};
     {

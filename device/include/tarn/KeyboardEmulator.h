@@ -91,6 +91,9 @@ public:
     TARN_EXPORT int CompletedKeyWrites() const;
 
     // Test switches.
+    // Reports in either direction keep to a pace of one every `perReport` on average: each is
+    // due a period after the one before it was due, so the host's own time between reports is
+    // part of the period rather than added to it. Zero: no waiting.
     TARN_EXPORT void SetLatency(std::chrono::microseconds perReport);
     // The n-th and every later host write (0-based, counting from now) fails; -1 never.
     TARN_EXPORT void FailWritesAfter(long n);
@@ -153,7 +156,8 @@ private:
     void SaveIfPersistent();
     // Hands a kept save failure to the listener; called without the state lock.
     void ReportStateProblem();
-    void Sleep() const;
+    // Waits until the next report is due.
+    void Pace();
     // Counts a report towards UnplugAfter; true when it is the one that finds the cable out.
     bool UnplugDue();
 
@@ -189,6 +193,7 @@ private:
 
     // Switches.
     std::chrono::microseconds latency_{0};
+    std::optional<std::chrono::steady_clock::time_point> reportDue_;
     long writesUntilFailure_ = -1;
     long readsUntilFailure_ = -1;
     long readsUntilTimeout_ = -1;
