@@ -37,6 +37,9 @@ layer_of() {
         app/*/*) echo windows ;;
         resources/*) echo resources ;;
         tests/device/*) echo internal-tests ;;
+        # Measures the library from inside, as its tests do: it replays reports into the
+        # emulated keyboard's connection.
+        bench/DeviceBench.cpp) echo internal-tests ;;
         *) echo tests ;;
     esac
 }

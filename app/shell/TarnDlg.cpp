@@ -193,11 +193,19 @@ void CTarnDlg::PrepareFrame() {
     // repaints once the operation has ended.
     if (DeviceWorkersRunning()) return;
     KeyboardPictureDialog::PrepareFrame();
-    if (infoBox) {
-        // The box keeps lines apart with "\n" alone.
-        const QString text = InfoText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (infoBox->toPlainText() != text) SetTextInLines(infoBox, text, kInfoBoxLines);
-    }
+    ShowInfo();
+}
+
+void CTarnDlg::HoverChanged() {
+    // The key details follow the pointer in the same paint as the key's look.
+    if (!DeviceWorkersRunning()) ShowInfo();
+}
+
+void CTarnDlg::ShowInfo() {
+    if (!infoBox) return;
+    // The box keeps lines apart with "\n" alone.
+    const QString text = InfoText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (infoBox->toPlainText() != text) SetTextInLines(infoBox, text, kInfoBoxLines);
 }
 
 QString CTarnDlg::Caption() const {

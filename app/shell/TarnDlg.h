@@ -68,12 +68,15 @@ public slots:
 protected:
     void OnCommand(int id, int itemIndex) override;
     void PrepareFrame() override;
+    void HoverChanged() override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void DecorateItem(QPainter& painter, int index) override;
 
 private:
     void ShowLayer(int commandId);
+    // Writes the information text into its box when it has changed.
+    void ShowInfo();
     // Runs the key editor on the clicked key and the shown layer.
     void EditKey(int itemIndex);
     // Runs the backlight editor (model 1).

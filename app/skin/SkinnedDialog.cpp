@@ -296,35 +296,39 @@ QRect SkinnedDialog::FrameAreaFor(const QRect& windowRect) const {
 HitArea SkinnedDialog::HitTest(QPoint clientPos) {
     mousePos = clientPos;
     bool overItem = false;
+    bool changed = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         SkinItem& item = items[i];
         if (item.isText || !IsLive(static_cast<int>(i))) continue;
         // Every item is visited, so overlapping items are hovered together.
-        if (item.rect.Contains(clientPos)) {
-            overItem = true;
-            if (!item.hover) {
-                item.hover = true;
-                RepaintItem(item.rect);
-            }
-        } else if (item.hover) {
-            item.hover = false;
+        const bool over = item.rect.Contains(clientPos);
+        overItem = overItem || over;
+        if (over != item.hover) {
+            item.hover = over;
             RepaintItem(item.rect);
+            changed = true;
         }
     }
+    if (changed) HoverChanged();
     return overItem ? HitArea::Client : EdgeHitArea(clientPos, size());
 }
 
 void SkinnedDialog::ClearHover() {
     // Only what showed the hover is repainted; the paint brings along whatever else follows
     // the pointer (the main window's key details).
+    bool changed = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         SkinItem& item = items[i];
         const bool shown =
             !item.isText && IsLive(static_cast<int>(i)) && item.rect.Contains(mousePos);
-        if (item.hover || shown) RepaintItem(item.rect);
+        if (item.hover || shown) {
+            RepaintItem(item.rect);
+            changed = true;
+        }
         item.hover = false;
     }
     mousePos = {-1, -1};
+    if (changed) HoverChanged();
 }
 
 int SkinnedDialog::ItemAt(QPoint clientPos) const {

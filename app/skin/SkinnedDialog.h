@@ -151,6 +151,9 @@ class SkinnedDialog : public QDialog {
 
     // Called before anything is drawn, e.g. to mark items from the model.
     virtual void PrepareFrame() {}
+    // Called when the hit test or the pointer leaving changed which items are hovered, before
+    // the repaint that shows it, so what follows the pointer elsewhere goes in the same paint.
+    virtual void HoverChanged() {}
     // Drawn after the item's state copy and before its caption, in picture coordinates.
     virtual void DecorateItem(QPainter& painter, int index);
     // Where DecorateItem may draw for the item, in picture coordinates; empty (the default)

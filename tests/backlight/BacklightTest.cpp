@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MouseScript.h"
+#include "RepaintCheck.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
 #include "backlight/BacklightColours.h"
@@ -535,6 +536,26 @@ class BacklightTest : public QObject {
         test_support::MoveMouse(&dialog, CentreOf(dialog, backlight::kWrite));
         // Above the caption, inside the button (493, 420, 578, 454).
         QVERIFY(SameRgb(dialog.RenderFrame().pixel(500, 423), kHover));
+    }
+
+    // A hover change repaints only what it changes, and the window then shows what a repaint
+    // of all of it shows: keys with their frames reaching past them, neighbouring buttons, the
+    // pointer leaving.
+    void hoverRepaintShowsWhatAFullRepaintShows() {
+        Rig rig;
+        rig.config->scale = 1.5f;
+        rig.config->light = Pattern(31);
+        CTarnDialogBkLightSettings& dialog = rig.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        constexpr int kQ = 31;
+        constexpr int kW = 32;
+        QCOMPARE(
+            test_support::HoverMismatch(
+                dialog,
+                {CentreOf(dialog, KeyItemId(kQ)), CentreOf(dialog, KeyItemId(kW)),
+                 CentreOf(dialog, backlight::kWrite), CentreOf(dialog, backlight::kCancel),
+                 CentreOf(dialog, backlight::kOk), CentreOf(dialog, KeyItemId(kQ)), std::nullopt}),
+            QString());
     }
 
     // The key's tooltip names it and its colour, by name where the colour has one.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "MouseScript.h"
+#include "RepaintCheck.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
 #include "backlight/TarnDialogBkLightMultiSelect.h"
@@ -833,6 +834,28 @@ private slots:
         } else {
             QCOMPARE(rig.config->language, std::string(language == "zh-CN" ? "en-US" : "zh-CN"));
         }
+    }
+
+    // A hover change repaints only what it changes, and the window then shows what a repaint
+    // of all of it shows: a key with an assignment (pressed look, mode bar) and its unassigned
+    // neighbour, the key details in the box, the background and the pointer leaving.
+    void hoverRepaintShowsWhatAFullRepaintShows() {
+        MainWindowRig rig;
+        QVERIFY(rig.window->Initialise());
+        CTarnDlg* window = rig.window.get();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        constexpr int kQ = 31;
+        constexpr int kW = 32;
+        rig.config->mode[EntryOf(kQ, rig.config->currentLayer)] = int(KeyMode::Macro);
+        window->update();
+        const auto centre = [&](int key) {
+            return ToQRect(rig.Item(KeyItemId(key))->rect).center();
+        };
+        QCOMPARE(test_support::HoverMismatch(
+                     *window, {centre(kQ), centre(kW), centre(kQ), BackgroundPoint(*window),
+                               centre(kW), std::nullopt}),
+                 QString());
     }
 
     void minimisingWithoutANotificationAreaMinimises() {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -30,6 +31,7 @@ const QColor kBackground{50, 50, 50};
 const QColor kHover{0, 200, 0};
 const QColor kPressed{200, 0, 0};
 const QColor kBlueKey{0, 0, 255};
+const QColor kFrameColour{250, 200, 20};
 
 QImage Solid(QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
@@ -81,8 +83,29 @@ class TestDialog : public SkinnedDialog {
     bool ownDoubleClick = false;
     QRegion painted;
     int paints = 0;
+    // Items drawn with a frame this wide around them, reaching past their rectangle.
+    std::vector<int> framed;
+    static constexpr int kFrame = 6;
 
   protected:
+    void DecorateItem(QPainter& painter, int index) override {
+        if (std::find(framed.begin(), framed.end(), index) == framed.end()) return;
+        const QRect inside = ToPicture(Items()[static_cast<std::size_t>(index)].rect, UiScale());
+        const QRect outside = inside.adjusted(-kFrame, -kFrame, kFrame, kFrame);
+        painter.fillRect(QRect(outside.topLeft(), QSize(outside.width(), kFrame)), kFrameColour);
+        painter.fillRect(QRect(outside.left(), inside.bottom() + 1, outside.width(), kFrame),
+                         kFrameColour);
+        painter.fillRect(QRect(outside.left(), inside.top(), kFrame, inside.height()),
+                         kFrameColour);
+        painter.fillRect(QRect(inside.right() + 1, inside.top(), kFrame, inside.height()),
+                         kFrameColour);
+    }
+    QRect DecorationArea(int index) const override {
+        if (std::find(framed.begin(), framed.end(), index) == framed.end()) return {};
+        return ToPicture(Items()[static_cast<std::size_t>(index)].rect, UiScale())
+            .adjusted(-kFrame, -kFrame, kFrame, kFrame);
+    }
+
     void OnCommand(int id, int itemIndex) override { commands.emplace_back(id, itemIndex); }
     void OnDoubleClick(int id, int itemIndex) override {
         if (ownDoubleClick)
@@ -548,6 +571,10 @@ class SkinnedDialogTest : public QObject {
         SkinItem& row = dialog.Button(6, 7, {110, 50, 150, 62});
         row.isScaledText = true;
         row.labels = {{"en-US", "Row"}};
+        // A framed item, and a neighbour whose repaint reaches its frame but not the item.
+        dialog.Button(7, 8, {110, 10, 128, 38});
+        dialog.framed.push_back(7);
+        dialog.Button(8, 9, {134, 10, 152, 38});
         dialog.ScaleItemRects();
         dialog.SetUpWindow();
         dialog.show();
@@ -566,7 +593,8 @@ class SkinnedDialogTest : public QObject {
             {"onto the first", at({25, 25})},       {"onto its neighbour", at({55, 25})},
             {"onto the pressed one", at({85, 25})}, {"off every item", at({100, 70})},
             {"onto the overlap", at({45, 70})},     {"out of the window", std::nullopt},
-            {"onto the text row", at({130, 56})}};
+            {"onto the text row", at({130, 56})},   {"beside a framed item", at({145, 25})},
+            {"onto the framed item", at({120, 25})}};
         for (const Step& step : steps) {
             dialog.painted = QRegion();
             if (step.to) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
@@ -7,6 +8,10 @@
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "MouseScript.h"
 
 namespace test_support {
 
@@ -51,6 +56,26 @@ inline Difference Compare(const QImage& a, const QImage& b) {
         }
     }
     return difference;
+}
+
+// Moves the pointer to each point in turn (none: it leaves the window) and checks, after the
+// repaint each move causes, that the window shows what a repaint of all of it shows. Empty when
+// it always does; else after which move and where the first difference lay.
+inline QString HoverMismatch(QWidget& window, const std::vector<std::optional<QPoint>>& path) {
+    ShownAfterFullRepaint(window);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i]) {
+            MoveMouse(&window, *path[i]);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&window, &leave);
+        }
+        const QImage partial = Shown(window);
+        const Difference difference = Compare(partial, ShownAfterFullRepaint(window));
+        if (difference.pixels != 0)
+            return QStringLiteral("after move %1: %2").arg(i).arg(difference.Text());
+    }
+    return {};
 }
 
 }  // namespace test_support

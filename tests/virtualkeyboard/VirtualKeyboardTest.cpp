@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MouseScript.h"
+#include "RepaintCheck.h"
 #include "ScriptedDialogs.h"
 #include "config/KeyboardConfig.h"
 #include "layout/VirtualKeyboardLayout.h"
@@ -354,6 +355,28 @@ class VirtualKeyboardTest : public QObject {
         ClickKeys(dialog, {kB});
         QCOMPARE(ShownText(dialog), QStringLiteral("Single:B"));
         QCOMPARE(changes.takeLast().at(0).toString(), QStringLiteral("Single:B"));
+    }
+
+    // A hover change repaints only what it changes, and the window then shows what a repaint
+    // of all of it shows: a picked key and its neighbour, the background, the pointer leaving.
+    void hoverRepaintShowsWhatAFullRepaintShows() {
+        Rig rig(1.3333334f);
+        TarnDialogVirtual& dialog = rig.Open(Mode::Combination);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickKeys(dialog, {kB});
+        QPoint background;
+        for (int y = 5; background.isNull() && y < dialog.height(); y += 3) {
+            for (int x = 5; x < dialog.width(); x += 3) {
+                if (dialog.ItemAt({x, y}) < 0 && dialog.childAt(x, y) == nullptr) {
+                    background = {x, y};
+                    break;
+                }
+            }
+        }
+        QCOMPARE(test_support::HoverMismatch(
+                     dialog, {KeyAt(dialog, kB), KeyAt(dialog, kN), KeyAt(dialog, kB),
+                              KeyAt(dialog, kY), background, KeyAt(dialog, kN), std::nullopt}),
+                 QString());
     }
 
     void scaledWindowPlacesKeysAtScaledRects_data() {
