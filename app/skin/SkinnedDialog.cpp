@@ -54,6 +54,18 @@ double ExactStretch(int from, int to) {
     return static_cast<double>(to) / from;
 }
 
+// Whether two rectangles share a pixel; QRect::intersects, but inline, for the loops over every
+// item that each repaint runs.
+bool Meet(const QRect& a, const QRect& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom() && !a.isEmpty() && !b.isEmpty();
+}
+
+// The same for an item's rectangle, right and bottom exclusive.
+bool Meet(const SkinRect& a, const QRect& b) {
+    return a.left <= b.right() && b.left() < a.right && a.top <= b.bottom() && b.top() < a.bottom;
+}
+
 // Copies the part `area` of `picture` to the same place in `image` as a drawImage in Source
 // mode would, row by row where the two share a 32-bit pixel format; false, and nothing copied,
 // where they do not.
@@ -453,7 +465,7 @@ void SkinnedDialog::DrawFrameArea(QImage& image, const QRect& area) {
         const int index = static_cast<int>(i);
         if (!IsLive(index)) continue;
         const SkinItem& item = items[i];
-        const bool windowRectMeets = !item.isText && ToQRect(item.rect).intersects(reach);
+        const bool windowRectMeets = !item.isText && Meet(item.rect, reach);
 
         if (windowRectMeets) {
             const QRect source = ToPicture(item.rect, scale) & area;
@@ -465,12 +477,12 @@ void SkinnedDialog::DrawFrameArea(QImage& image, const QRect& area) {
             }
         }
 
-        if (DecorationArea(index).intersects(area)) DecorateItem(paint(), index);
+        if (Meet(DecorationArea(index), area)) DecorateItem(paint(), index);
 
         if ((item.isText || (item.isScaledText && windowRectMeets)) && item.visible) {
             // A caption never leaves its rectangle: DrawCaption clips to a box inside it.
             const QRect box = item.isText ? ToQRect(item.rect) : ToPicture(item.rect, scale);
-            if (box.intersects(area)) {
+            if (Meet(box, area)) {
                 paint().setPen(CaptionColour(index));
                 DrawCaption(paint(), index);
             }
@@ -509,7 +521,8 @@ void SkinnedDialog::paintEvent(QPaintEvent* event) {
     // Only the frame pixels that the dirty part of the window shows are drawn again; the rest
     // of the frame keeps what earlier paints drew there.
     const QRect window(QPoint(0, 0), ScaledSize());
-    const QRegion dirty = event->region() & window;
+    // Qt keeps paint regions inside the widget, which is the window's size.
+    const QRegion& dirty = event->region();
     for (const QRect& rect : dirty) {
         const QRect area = FrameAreaFor(rect);
         DrawFrameArea(frame, area);
