@@ -18,7 +18,7 @@ done
 ((build == 0)) || scripts/setup.sh default >/dev/null
 
 bin=build/default/bin
-mapfile -t benches < <(sed -n 's/^jq5m_add_bench(\([a-z0-9_]*\).*/\1/p' bench/CMakeLists.txt)
+mapfile -t benches < <(sed -n 's/^[[:space:]]*jq5m_add_bench(\([a-z0-9_]*\).*/\1/p' bench/CMakeLists.txt)
 status=0
 for bench in "${benches[@]}"; do
     echo "bench: $bench"
