@@ -1,17 +1,30 @@
 #include "shell/StateFileNotices.h"
 
-#include <QPointer>
+#include <QEvent>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 
 #include "skin/Prompts.h"
 #include "skin/Texts.h"
+#include "skin/WindowMessages.h"
 
 namespace jq5m {
 
 namespace {
 
 using Status = tarn::emulator::StateFileReport::Status;
+
+const QEvent::Type kStateFileTrouble = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A failed save, carried from the worker thread that met it to the window's. The queue owns it,
+// so the worker lets go of it the moment it is posted.
+class StateFileTrouble : public QEvent {
+  public:
+    explicit StateFileTrouble(tarn::emulator::StateFileReport trouble)
+        : QEvent(kStateFileTrouble), report(std::move(trouble)) {}
+    tarn::emulator::StateFileReport report;
+};
 
 }  // namespace
 
@@ -44,15 +57,18 @@ StateFileNotices::~StateFileNotices() {
 
 void StateFileNotices::Watch(const std::shared_ptr<tarn::emulator::KeyboardEmulator>& keyboard) {
     watched = keyboard;
-    QPointer<StateFileNotices> self(this);
-    keyboard->OnStateFileProblem([self](const tarn::emulator::StateFileReport& report) {
-        // Saves fail on worker threads; messages open on the window's.
-        if (!self) return;
-        const auto tell = [self, report] {
-            if (self) self->Tell(report);
-        };
-        QMetaObject::invokeMethod(self.data(), tell, Qt::QueuedConnection);
+    // Saves fail on worker threads; messages open on the window's. The destructor takes the
+    // listener away, which waits for a call under way, so `this` outlives every call; an event
+    // still queued when it goes is dropped with it.
+    keyboard->OnStateFileProblem([this](const tarn::emulator::StateFileReport& report) {
+        PostToWindowThread(this, new StateFileTrouble(report));
     });
+}
+
+bool StateFileNotices::event(QEvent* event) {
+    if (event->type() != kStateFileTrouble) return QObject::event(event);
+    Tell(static_cast<StateFileTrouble*>(event)->report);
+    return true;
 }
 
 void StateFileNotices::Tell(const tarn::emulator::StateFileReport& report) {

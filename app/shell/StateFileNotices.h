@@ -30,7 +30,10 @@ public:
     // languages, since nobody has had a chance to pick one yet.
     void Tell(const tarn::emulator::StateFileReport& report);
 
-private:
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
     QWidget* window;
     const std::string& language;
     std::weak_ptr<tarn::emulator::KeyboardEmulator> watched;

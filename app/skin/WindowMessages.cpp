@@ -46,13 +46,17 @@ void InstallWindowMessagePoster() {
 #endif
     tarn::SetMessagePoster(
         [](void* receiver, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-            auto* event = new WindowMessageEvent(message, wParam, lParam);
-#ifdef JQ5M_THREAD_SANITIZER
-            __tsan_release(event);
-#endif
-            // postEvent is safe from any thread and takes ownership of the event.
-            QCoreApplication::postEvent(static_cast<QObject*>(receiver), event);
+            PostToWindowThread(static_cast<QObject*>(receiver),
+                               new WindowMessageEvent(message, wParam, lParam));
         });
+}
+
+void PostToWindowThread(QObject* receiver, QEvent* event) {
+#ifdef JQ5M_THREAD_SANITIZER
+    __tsan_release(event);
+#endif
+    // postEvent is safe from any thread and takes ownership of the event.
+    QCoreApplication::postEvent(receiver, event);
 }
 
 }  // namespace jq5m

@@ -23,6 +23,10 @@ public:
 // Turns posted window messages into events for the receiving QObject. Installed once at start.
 void InstallWindowMessagePoster();
 
+// Posts `event` to `receiver` from any thread, which takes it over. Where ThreadSanitizer
+// watches, the hand-over through Qt's queue is made visible to it once the poster is installed.
+void PostToWindowThread(QObject* receiver, QEvent* event);
+
 // Registers `window` for posted messages while it lives; the handle is what workers post to.
 class WindowRegistration {
 public:
