@@ -5,66 +5,31 @@
 set -u
 program="$1"
 cli="$2"
-for tool in Xvfb xdotool xev; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+# Where this user may read input devices, recording would capture the machine's own keyboards,
+# which the display's typed keys never pass through.
+for node in /dev/input/event*; do
+    [[ -r "$node" ]] && { echo "skipped: $node is readable, so a recording would hold this machine's keyboards"; exit 77; }
 done
-work=$(mktemp -d)
-xvfb=""
-running=""
-listener=""
-cleanup() {
-    [[ -n "$listener" ]] && kill "$listener" 2>/dev/null
-    [[ -n "$running" ]] && kill "$running" 2>/dev/null
-    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [[ -f "$work/log" ]] && cat "$work/log"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/x-session.sh"
+start_display xev
 
 # Another program's window, beside the editor, that logs every key it receives.
 xev -name key-listener -geometry 200x100+1050+850 -event keyboard >"$work/listener" 2>&1 &
-listener=$!
-other=$(timeout 20 xdotool search --sync --onlyvisible --name '^key-listener$' | head -n 1)
+helpers+=($!)
+other=$(window_of '^key-listener$')
 [[ -n "$other" ]] || fail "no listening window"
 typed_to_other() { xdotool windowfocus --sync "$other" key --delay 120 "$@"; sleep 0.5; }
 received() { grep -c "KeyPress event" "$work/listener"; }
 
-"$program" --emulate --emulate-state "$work/state" >"$work/log" 2>&1 &
-running=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^JQ5M\(NOVA\)Ble$' | head -n 1)
-[[ -n "$main" ]] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-origin_x=$X
-origin_y=$Y
-click() { xdotool mousemove --sync $((origin_x + $1)) $((origin_y + $2)) click 1; }
-answer() {
-    local key="$1" box=""
-    for _ in $(seq 100); do
-        box=$(xdotool search --onlyvisible --name '^JQ5M\(NOVA\)Ble$' 2>/dev/null | grep -v "^$main\$" | head -n 1)
-        [[ -n "$box" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$box" ]] || fail "no message box appeared"
-    xdotool windowfocus --sync "$box" key "$key"
-}
+start_program --emulate --emulate-state "$work/state"
 
 typed_to_other x
 [[ $(received) -eq 1 ]] || fail "the listening window does not receive keys"
 
-click 404 195     # key 3, F2
-editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^按键设置面板$' | head -n 1)
+click 404 195     # key 4, F3
+editor=$(window_of '^按键设置面板$')
 [[ -n "$editor" ]] || fail "no key editor"
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-editor_x=$X
-editor_y=$Y
-click_editor() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)) click 1; sleep 0.3; }
+click_editor() { click_in "$editor" "$@"; sleep 0.3; }
 click_editor 134 64    # the Macro tab
 click_editor 75 273    # New: a macro, its proposed name open for editing
 xdotool windowfocus --sync "$editor" key Return   # keep the name
