@@ -311,9 +311,14 @@ bool CXmlDocument::AddElement(std::u16string_view name) {
         parent = m_parent;
         const Element& p = m_elements[static_cast<std::size_t>(parent)];
         if (p.emptyTag) {
+            // Every "/" before the ">" goes: with one left, "<p//>" would still read as empty.
             opening = true;
-            pos = p.start + p.startTagLen - 2;
-            removeLen = 2;
+            const std::size_t close = p.start + p.startTagLen - 1;
+            std::size_t slashes = 1;
+            while (close - slashes - 1 > p.start + p.nameLen && m_text.at(close - slashes - 1) == u'/')
+                ++slashes;
+            pos = close - slashes;
+            removeLen = slashes + 1;
         } else {
             pos = End(parent) - p.endTagLen;
         }
@@ -348,7 +353,7 @@ bool CXmlDocument::AddElement(std::u16string_view name) {
     EndEdit(pos, removeLen, inserted);
     if (opening) {
         Element& p = m_elements[static_cast<std::size_t>(parent)];
-        p.startTagLen -= 1;
+        p.startTagLen -= removeLen - 1;
         p.endTagLen = p.nameLen + 3;
         p.emptyTag = false;
     }

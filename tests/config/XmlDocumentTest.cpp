@@ -441,6 +441,11 @@ TEST(XmlDocumentTest, AddsIntoParsedDocuments) {
     const ParentCase parents[] = {
         {u"<r a=\"1\"/>\r\n", u"<r a=\"1\">\r\n<c/>\r\n</r>\r\n",
          u"<r a=\"1\">\r\n<c/>\r\n</r>\r\n<d/>\r\n"},
+        // Every slash goes: with one left, the tag would still read as empty and "c" would be
+        // its sibling to a fresh parse.
+        {u"<r a=\"1\"//>\r\n", u"<r a=\"1\">\r\n<c/>\r\n</r>\r\n",
+         u"<r a=\"1\">\r\n<c/>\r\n</r>\r\n<d/>\r\n"},
+        {u"<r//>", u"<r>\r\n<c/>\r\n</r>", u"<r>\r\n<c/>\r\n</r>\r\n<d/>\r\n"},
         {u"<r></r>", u"<r>\r\n<c/>\r\n</r>", u"<r>\r\n<c/>\r\n</r>\r\n<d/>\r\n"},
         {u"<r><a/></r>", u"<r><a/>\r\n<c/>\r\n</r>", u"<r><a/>\r\n<c/>\r\n</r>\r\n<d/>\r\n"},
         {u"<r>\r\n<a/>\r\n</r>", u"<r>\r\n<a/>\r\n<c/>\r\n</r>",
