@@ -41,11 +41,7 @@ click_editor 290 64    # the Multimedia tab
 click_editor 113 170   # Play/Pause
 xwd -id "$editor" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artifacts/desktop-session-key-editor.png"
 click_editor 407 336   # OK
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 && fail "the key editor did not close"
+closed '^按键设置面板$' || fail "the key editor did not close"
 click 400 110     # WriteKeys
 answer Return     # "OK!!"
 # Slot 1 is key 2 on layer 1 (the no-FN layer): one code, 0x6f (Play/Pause).

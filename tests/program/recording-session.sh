@@ -46,11 +46,7 @@ typed_to_other c
 [[ $(received) -eq 2 ]] || fail "after the recording stopped, keys did not reach another window"
 
 click_editor 407 336   # OK
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^按键设置面板$' >/dev/null 2>&1 && fail "the key editor did not close"
+closed '^按键设置面板$' || fail "the key editor did not close"
 click 400 110     # WriteKeys
 answer Return     # "OK!!"
 sleep 0.5

@@ -4,6 +4,7 @@
 #   click X Y                  a click at a point of the main window
 #   window_of TITLE            the visible window with that title, waiting for it
 #   click_in WINDOW X Y        a click at a point of another window
+#   closed TITLE               whether no visible window has that title, within 5 s
 #   answer KEY                 answers the next message box with a key and waits for it to close
 #   fail MESSAGE               ends the test, showing the program's output
 # The caller sets `program`; everything started here ends with the test.
@@ -47,6 +48,14 @@ start_program() {
 click() { xdotool mousemove --sync $((origin_x + $1)) $((origin_y + $2)) click 1; }
 
 window_of() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+
+closed() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 click_in() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
